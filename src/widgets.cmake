@@ -1,20 +1,11 @@
-# The windows and our stand-ins for the vendor widgets (Qt Widgets), on top of money_core: every source
-# of these folders that the core does not list, except the executable's main.
+# The windows and our stand-ins for the vendor widgets (Qt Widgets), on top of money_core: ui/, shell/
+# and every feature's windows/ folder, except the executable's main.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 
-file(GLOB MONEY_UI_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/access/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/subjects/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/transactions/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/reports/*.cpp)
-get_target_property(MONEY_CORE_LISTED money_core SOURCES)
-foreach(core_source IN LISTS MONEY_CORE_LISTED)
-  list(REMOVE_ITEM MONEY_UI_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${core_source})
-endforeach()
-list(REMOVE_ITEM MONEY_UI_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/shell/main.cpp)
+file(GLOB_RECURSE MONEY_UI_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
+list(FILTER MONEY_UI_SOURCES INCLUDE REGEX "^(ui|shell)/|/windows/")
+list(REMOVE_ITEM MONEY_UI_SOURCES shell/main.cpp)
 
 add_library(money_ui STATIC ${MONEY_UI_SOURCES})
 target_include_directories(money_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

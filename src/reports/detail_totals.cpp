@@ -1,7 +1,7 @@
 #include "reports/detail_totals.h"
 
 #include "reports/detail_messages.h"
-#include "reports/display_format.h"
+#include "text/display_format.h"
 #include "storage/ledger_database.h"
 
 namespace money {

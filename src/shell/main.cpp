@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "access/login_dialog.h"
+#include "access/windows/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/shell_messages.h"
 #include "shell/splash_window.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "access/login_state.h"
-#include "access/login_target.h"
+#include "access/windows/login_target.h"
 #include "shell/tool_bar_look.h"
 
 class QMdiArea;

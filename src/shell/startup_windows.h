@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "subjects/loaded_subjects.h"
-#include "subjects/picker_callers.h"
+#include "subjects/windows/picker_callers.h"
 #include "subjects/subject_codes.h"
 #include "transactions/entry_kind.h"
 

@@ -5,7 +5,7 @@
 namespace money {
 
 // The texts of the subject maintenance window and its two dialogs. A failed rename shows
-// kSaveFailedMessage (transactions/transaction_messages.h).
+// kSaveFailedMessage (storage/database_messages.h).
 inline constexpr const char* kSelectRecordFirst = "   请先选择一条记录!  ";
 inline constexpr const char* kSevenLevelsAtMost = "   级数最多7级，不能再建下级了！  ";
 inline constexpr const char* kFillAllFields = "  请填全数据！  ";

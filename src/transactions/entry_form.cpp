@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "reports/display_format.h"
+#include "text/display_format.h"
 #include "storage/sql_text.h"
 #include "subjects/subject_codes.h"
 #include "transactions/entry_input.h"

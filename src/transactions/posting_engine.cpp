@@ -6,7 +6,7 @@
 #include "storage/ledger_database.h"
 #include "storage/sql_text.h"
 #include "subjects/subject_codes.h"
-#include "transactions/transaction_messages.h"
+#include "storage/database_messages.h"
 
 namespace money {
 

@@ -1,7 +1,7 @@
 #include "ui/grid_columns.h"
 
-#include "reports/date_parts.h"
-#include "reports/group_text.h"
+#include "text/date_parts.h"
+#include "text/group_text.h"
 
 namespace money {
 

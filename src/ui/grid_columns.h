@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/row_groups.h"
+#include "text/row_groups.h"
 #include "storage/lookup_table.h"
 #include "storage/row_view.h"
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "reports/display_format.h"
-#include "reports/group_text.h"
+#include "text/display_format.h"
+#include "text/group_text.h"
 #include "storage/query_dataset.h"
 #include "storage/row_view.h"
 

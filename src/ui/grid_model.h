@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/row_groups.h"
+#include "text/row_groups.h"
 #include "storage/field_value.h"
 #include "storage/row_cache.h"
 #include "ui/grid_columns.h"

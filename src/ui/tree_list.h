@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/tree_text_export.h"
+#include "text/tree_text_export.h"
 #include "storage/query_dataset.h"
 #include "ui/print_table.h"
 #include "ui/record_list.h"

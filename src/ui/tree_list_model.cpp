@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "reports/display_format.h"
+#include "text/display_format.h"
 #include "storage/query_dataset.h"
 
 namespace money {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "access/login_dialog.h"
+#include "access/windows/login_dialog.h"
 #include "shell/bar_manager.h"
 #include "shell/child_window_registry.h"
 #include "shell/main_status_bar.h"

@@ -13,10 +13,10 @@
 #include <functional>
 #include <fstream>
 
-#include "access/login_dialog.h"
-#include "reports/date_range_dialog.h"
-#include "reports/detail_ledger_window.h"
-#include "reports/subject_tree_query_window.h"
+#include "access/windows/login_dialog.h"
+#include "reports/windows/date_range_dialog.h"
+#include "reports/windows/detail_ledger_window.h"
+#include "reports/windows/subject_tree_query_window.h"
 #include "shell/about_box.h"
 #include "shell/child_window_registry.h"
 #include "shell/main_window.h"

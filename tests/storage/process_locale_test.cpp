@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "reports/display_format.h"
+#include "text/display_format.h"
 #include "storage/query_dataset.h"
 #include "storage/sql_text.h"
 #include "support/ledger_fixture.h"

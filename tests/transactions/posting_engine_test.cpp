@@ -8,7 +8,7 @@
 
 #include "support/ledger_fixture.h"
 #include "support/worked_example.h"
-#include "transactions/transaction_messages.h"
+#include "storage/database_messages.h"
 
 namespace money {
 namespace {

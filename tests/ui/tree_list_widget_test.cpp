@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/tree_text_export.h"
+#include "text/tree_text_export.h"
 #include "subjects/subject_store.h"
 #include "support/ledger_fixture.h"
 #include "ui/tree_list.h"
