@@ -95,7 +95,7 @@ const std::filesystem::path& TemplateLedger() {
     };
     for (const Subject& subject : subjects) {
       if (InsertSubject(database, subject) != StoreOutcome::kStored) {
-        throw std::runtime_error("cannot store subject " + subject.id);
+        throw std::runtime_error("cannot store subject " + subject.code);
       }
     }
     for (int i = 0; i < kHistoryEntries; ++i) RequireOk(PostEntry(database, Income(kAmount)));

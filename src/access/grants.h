@@ -11,9 +11,9 @@ class LedgerDatabase;
 // The operator for whom the commands reserved to the administrator are enabled.
 inline constexpr std::string_view kAdministratorCode = "9999";
 
-// One step of ApplyGrants: enable or disable the command button whose component name is `bt_name`.
+// One step of ApplyGrants: enable or disable the command button whose component name is `button_name`.
 struct GrantDecision {
-  std::string bt_name;
+  std::string button_name;
   bool enabled = false;
 
   bool operator==(const GrantDecision&) const = default;

@@ -1,5 +1,28 @@
 -- The delivered ledger: seven tables, their seed rows and the indexes the windows' queries need.
 -- Column order of B_SZ and B_MX is binding: entries and lines are inserted positionally.
+--
+-- Glossary: tables are "B_" and a pinyin abbreviation, columns are pinyin abbreviations (Chinese in brackets).
+--   B_KM     科目 kemu, the chart of subjects: one row per subject
+--     id        the subject's code: the class digit (1 income, 2 expense, 3 savings), then 3 digits per level
+--     parentid  the parent's code; NULL for a class root
+--     mc        名称 mingcheng, name          js   级数 jishu, level (1 to 7)
+--     ye        余额 yue, balance             lmc  长名称, long name: the names from the root, joined by "\"
+--     bz        备注 beizhu, note
+--   B_SZ     收支 shouzhi, the journal: one row per entry (income, expense or transfer)
+--     lsh       流水号 liushuihao, serial number   ymd    年月日, date text "yyyy.MM.dd"
+--     kmbhs     科目编号 kemu bianhao, the source subject's code; kmbhd the destination's
+--     je        金额 jine, amount                  zy     摘要 zhaiyao, memo
+--     UID/UNAME the operator who saved the entry   lb     类别 leibie, kind: 1 income, 2 expense, 3 transfer
+--   B_MX     明细 mingxi, posting lines: one per subject whose balance an entry changed
+--     lsh, ymd, UID, lb  those of the entry        kmbh   the subject's code; parentid its parent's code
+--     je        the signed change of that subject's balance
+--     mx        明细 mingxi, detail mark: 1 on the subject the entry names, 0 on its ancestors
+--   B_LSH    流水号, the serial number counter: row id 1 holds the last number given (lsh)
+--   B_USER   operators: UID code (four digits, 9999 the administrator), UNAME name, UPSW password digest,
+--            bmbh 部门编号 bumen bianhao, department code (read by the login, not used)
+--   B_GN     功能 gongneng, the catalogue of grantable commands: gncode command code, gnname its name,
+--            btName the component name of its main-window command, is9999 reserved to the administrator
+--   B_USRGN  grants: usrbh 用户编号 operator code, gnbh 功能编号 command code, istrue granted
 CREATE TABLE B_KM (
   id       TEXT PRIMARY KEY NOT NULL CHECK (length(id) BETWEEN 1 AND 20 AND id NOT GLOB '*[^0-9]*'),
   parentid TEXT CHECK (length(parentid) <= 20),

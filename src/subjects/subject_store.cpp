@@ -45,31 +45,31 @@ std::optional<Subject> FindSubject(LedgerDatabase& database, std::string_view co
 }
 
 NewChildProblem CheckNewChild(const Subject& parent, std::string_view typed_segment, std::string_view name) {
-  if (parent.js >= kMaxSubjectLevel) return NewChildProblem::kParentTooDeep;
+  if (parent.level >= kMaxSubjectLevel) return NewChildProblem::kParentTooDeep;
   if (Trimmed(name).empty()) return NewChildProblem::kEmptyName;
-  if (!ChildCode(parent.id, typed_segment)) return NewChildProblem::kSegmentLength;
+  if (!ChildCode(parent.code, typed_segment)) return NewChildProblem::kSegmentLength;
   return NewChildProblem::kNone;
 }
 
-int RequiredChildCodeLength(const Subject& parent) { return static_cast<int>(parent.id.size()) + kSegmentLength; }
+int RequiredChildCodeLength(const Subject& parent) { return static_cast<int>(parent.code.size()) + kSegmentLength; }
 
 Subject NewChildRow(const Subject& parent, std::string_view typed_segment, std::string_view name,
                     std::string_view note) {
   const std::string trimmed_name = Trimmed(name);
-  return Subject{parent.id + Trimmed(typed_segment),
-                 parent.id,
+  return Subject{parent.code + Trimmed(typed_segment),
+                 parent.code,
                  trimmed_name,
-                 parent.js + 1,
+                 parent.level + 1,
                  0,
-                 ChildLongName(parent.lmc, trimmed_name),
+                 ChildLongName(parent.long_name, trimmed_name),
                  Trimmed(note)};
 }
 
 StoreOutcome InsertSubject(LedgerDatabase& database, const Subject& subject) {
   try {
     database.ExecuteOwn("insert into B_KM(id,mc,parentid,lmc,js,ye,bz) values(?,?,?,?,?,?,?)",
-                        {subject.id, subject.mc, subject.parentid, subject.lmc, static_cast<long long>(subject.js),
-                         subject.ye, subject.bz});
+                        {subject.code, subject.name, subject.parent_code, subject.long_name,
+                         static_cast<long long>(subject.level), subject.balance, subject.note});
     return StoreOutcome::kStored;
   } catch (const DatabaseError& error) {
     if (error.ExtendedCode() == SQLITE_CONSTRAINT_PRIMARYKEY) return StoreOutcome::kDuplicateCode;
@@ -79,13 +79,15 @@ StoreOutcome InsertSubject(LedgerDatabase& database, const Subject& subject) {
 
 void RenameSubject(LedgerDatabase& database, const Subject& subject, std::string_view new_name,
                    std::string_view new_note) {
-  const std::string new_long_name = WithoutLastCharacters(subject.lmc, CharacterCount(subject.mc)) + std::string(new_name);
+  const std::string new_long_name =
+      WithoutLastCharacters(subject.long_name, CharacterCount(subject.name)) + std::string(new_name);
   Transaction transaction(database);
   // The part of each descendant's long name below the subject stays as it was.
-  database.ExecuteOwn("update B_KM set lmc=?||substr(lmc,length(?)+1) where id like ? and length(id)>?",
-                      {new_long_name, subject.lmc, subject.id + "%", static_cast<long long>(subject.id.size())});
+  database.ExecuteOwn(
+      "update B_KM set lmc=?||substr(lmc,length(?)+1) where id like ? and length(id)>?",
+      {new_long_name, subject.long_name, subject.code + "%", static_cast<long long>(subject.code.size())});
   database.Execute("update B_KM set lmc=" + QuoteSql(new_long_name) + ",mc=" + QuoteSql(new_name) +
-                   ",bz=" + QuoteSql(new_note) + " where id =" + QuoteSql(subject.id));
+                   ",bz=" + QuoteSql(new_note) + " where id =" + QuoteSql(subject.code));
   transaction.Commit();
 }
 

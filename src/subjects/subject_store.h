@@ -9,15 +9,15 @@ namespace money {
 
 class LedgerDatabase;
 
-// One row of the chart of subjects.
+// One row of the chart of subjects (B_KM; the column of each member in brackets).
 struct Subject {
-  std::string id;
-  std::string parentid;
-  std::string mc;
-  int js = 0;
-  double ye = 0;
-  std::string lmc;
-  std::string bz;
+  std::string code;         // id: "3001002", three digits per level below the one-digit class root
+  std::string parent_code;  // parentid: the code without its last segment; empty for a class root
+  std::string name;         // mc: the subject's own name
+  int level = 0;            // js: 1 for a class root, up to 7
+  double balance = 0;       // ye: the sum of the subject's posting lines
+  std::string long_name;    // lmc: the names from the class root down, joined by "\"
+  std::string note;         // bz
 };
 
 enum class NewChildProblem { kNone, kParentTooDeep, kEmptyName, kSegmentLength };

@@ -86,7 +86,7 @@ SideCheck CheckSide(LedgerDatabase& database, std::string_view typed, char wante
     return {std::nullopt, FillPattern(kWrongClassProblem, {code, role, ClassName(wanted_class)})};
   }
   if (LevelOfCode(code) <= 1) return {std::nullopt, FillPattern(kClassRootProblem, {code, role})};
-  return {EntrySide{code, subject->js}, {}};
+  return {EntrySide{code, subject->level}, {}};
 }
 
 }  // namespace

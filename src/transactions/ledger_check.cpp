@@ -122,12 +122,13 @@ class ReadSnapshot {
   Statement holder_;
 };
 
+// A row of B_KM, found by its code.
 struct ChartRow {
-  std::string parentid;
-  std::string mc;
-  long long js = 0;
-  double ye = 0;
-  std::string lmc;
+  std::string parent_code;
+  std::string name;
+  long long level = 0;
+  double balance = 0;
+  std::string long_name;
 };
 
 using Chart = std::map<std::string, ChartRow>;
@@ -147,27 +148,29 @@ struct LineTotal {
   double Value() const { return sum + compensation; }
 };
 
+// A row of B_SZ.
 struct Entry {
-  long long lsh = 0;
-  std::string ymd;
-  std::string kmbhs;
-  std::string kmbhd;
-  double je = 0;
-  std::string uid;
-  long long lb = 0;
+  long long serial = 0;
+  std::string date;
+  std::string source;
+  std::string destination;
+  double amount = 0;
+  std::string operator_code;
+  long long kind = 0;
 };
 
+// A row of B_MX but its serial number.
 struct Line {
-  std::string ymd;
-  std::string kmbh;
-  std::string parentid;
-  double je = 0;
-  std::string uid;
-  long long lb = 0;
-  long long mx = 0;
+  std::string date;
+  std::string subject;
+  std::string parent_code;
+  double amount = 0;
+  std::string operator_code;
+  long long kind = 0;
+  long long detail = 0;  // 1 for the line of an entry's own subject, 0 for an ancestor's
 };
 
-// (subject code, mx, signed amount): what one line must be.
+// (subject code, detail mark, signed amount): what one line must be.
 using LineShape = std::tuple<std::string, long long, double>;
 
 Chart ReadChart(LedgerDatabase& database) {
@@ -183,38 +186,39 @@ void CheckChart(const Chart& chart, Findings& findings) {
   for (const char* root : {"1", "2", "3"}) {
     if (!chart.contains(root)) findings.Add(Finding::kSubject, kMissingRoot, {root});
   }
-  for (const auto& [id, row] : chart) {
-    if (!IsWellFormedCode(id)) {
-      findings.Add(Finding::kSubject, kMalformedCode, {id});
+  for (const auto& [code, row] : chart) {
+    if (!IsWellFormedCode(code)) {
+      findings.Add(Finding::kSubject, kMalformedCode, {code});
       continue;
     }
-    const std::string level = std::to_string(LevelOfCode(id));
-    if (row.js != LevelOfCode(id)) findings.Add(Finding::kSubject, kWrongLevel, {id, std::to_string(row.js), level});
-    if (LevelOfCode(id) == 1) {
-      if (!row.parentid.empty()) findings.Add(Finding::kSubject, kRootWithParent, {id, row.parentid});
+    const std::string level = std::to_string(LevelOfCode(code));
+    if (row.level != LevelOfCode(code))
+      findings.Add(Finding::kSubject, kWrongLevel, {code, std::to_string(row.level), level});
+    if (LevelOfCode(code) == 1) {
+      if (!row.parent_code.empty()) findings.Add(Finding::kSubject, kRootWithParent, {code, row.parent_code});
       continue;
     }
-    const std::string parent_code = ParentCode(id);
-    if (row.parentid != parent_code) {
-      findings.Add(Finding::kSubject, kWrongParent, {id, row.parentid, parent_code});
+    const std::string parent_code = ParentCode(code);
+    if (row.parent_code != parent_code) {
+      findings.Add(Finding::kSubject, kWrongParent, {code, row.parent_code, parent_code});
     }
     const auto parent = chart.find(parent_code);
     if (parent == chart.end()) {
-      findings.Add(Finding::kSubject, kMissingParent, {id, parent_code});
+      findings.Add(Finding::kSubject, kMissingParent, {code, parent_code});
       continue;
     }
-    const std::string long_name = ChildLongName(parent->second.lmc, row.mc);
-    if (row.lmc != long_name) findings.Add(Finding::kSubject, kWrongLongName, {id, row.lmc, long_name});
+    const std::string long_name = ChildLongName(parent->second.long_name, row.name);
+    if (row.long_name != long_name) findings.Add(Finding::kSubject, kWrongLongName, {code, row.long_name, long_name});
   }
 }
 
 void CheckBalances(const Chart& chart, const std::unordered_map<std::string, LineTotal>& totals, Findings& findings) {
-  for (const auto& [id, row] : chart) {
-    const auto total = totals.find(id);
+  for (const auto& [code, row] : chart) {
+    const auto total = totals.find(code);
     const LineTotal lines = total == totals.end() ? LineTotal{} : total->second;
-    const double tolerance = kBalanceTolerance * std::max({1.0, lines.magnitude, std::fabs(row.ye)});
-    if (!(std::fabs(row.ye - lines.Value()) <= tolerance)) {
-      findings.Add(Finding::kBalance, kWrongBalance, {id, row.mc, Amount(row.ye), Amount(lines.Value())});
+    const double tolerance = kBalanceTolerance * std::max({1.0, lines.magnitude, std::fabs(row.balance)});
+    if (!(std::fabs(row.balance - lines.Value()) <= tolerance)) {
+      findings.Add(Finding::kBalance, kWrongBalance, {code, row.name, Amount(row.balance), Amount(lines.Value())});
     }
   }
   for (const auto& [code, total] : totals) {
@@ -228,8 +232,8 @@ std::string Joined(const std::vector<std::string>& codes) {
   return text;
 }
 
-std::string FieldsOf(const std::string& ymd, const std::string& uid, long long lb) {
-  return ymd + "/" + uid + "/" + std::to_string(lb);
+std::string FieldsOf(const std::string& date, const std::string& operator_code, long long kind) {
+  return date + "/" + operator_code + "/" + std::to_string(kind);
 }
 
 // Checks one entry against the lines that carry its serial number.
@@ -238,15 +242,15 @@ class EntryChecker {
   EntryChecker(const Chart& chart, Findings& findings) : chart_(chart), findings_(findings) {}
 
   void Check(const Entry& entry, const std::vector<Line>& lines) {
-    const std::string serial = std::to_string(entry.lsh);
-    if (entry.lb < 1 || entry.lb > 3) {
-      findings_.Add(Finding::kEntry, kBadKind, {serial, std::to_string(entry.lb)});
+    const std::string serial = std::to_string(entry.serial);
+    if (entry.kind < 1 || entry.kind > 3) {
+      findings_.Add(Finding::kEntry, kBadKind, {serial, std::to_string(entry.kind)});
       return;
     }
-    const auto kind = static_cast<EntryKind>(entry.lb);
-    if (!IsDateText(entry.ymd)) findings_.Add(Finding::kEntry, kBadDate, {serial, entry.ymd});
-    const bool source_ok = CheckSubject(serial, kSourceRole, entry.kmbhs, SourceClass(kind));
-    const bool destination_ok = CheckSubject(serial, kDestinationRole, entry.kmbhd, DestinationClass(kind));
+    const auto kind = static_cast<EntryKind>(entry.kind);
+    if (!IsDateText(entry.date)) findings_.Add(Finding::kEntry, kBadDate, {serial, entry.date});
+    const bool source_ok = CheckSubject(serial, kSourceRole, entry.source, SourceClass(kind));
+    const bool destination_ok = CheckSubject(serial, kDestinationRole, entry.destination, DestinationClass(kind));
     if (lines.empty()) {
       findings_.Add(Finding::kEntry, kNoLines, {serial});
       return;
@@ -271,17 +275,17 @@ class EntryChecker {
 
   void CheckLineFields(const Entry& entry, const std::string& serial, const std::vector<Line>& lines) {
     for (const Line& line : lines) {
-      if (line.ymd != entry.ymd || line.uid != entry.uid || line.lb != entry.lb) {
-        findings_.Add(
-            Finding::kLineFields, kLineFieldsDiffer,
-            {serial, line.kmbh, FieldsOf(line.ymd, line.uid, line.lb), FieldsOf(entry.ymd, entry.uid, entry.lb)});
+      if (line.date != entry.date || line.operator_code != entry.operator_code || line.kind != entry.kind) {
+        findings_.Add(Finding::kLineFields, kLineFieldsDiffer,
+                      {serial, line.subject, FieldsOf(line.date, line.operator_code, line.kind),
+                       FieldsOf(entry.date, entry.operator_code, entry.kind)});
         break;
       }
     }
     for (const Line& line : lines) {
-      const std::string parent_code = ParentCode(line.kmbh);
-      if (line.parentid != parent_code) {
-        findings_.Add(Finding::kLineFields, kLineParentDiffers, {serial, line.kmbh, line.parentid, parent_code});
+      const std::string parent_code = ParentCode(line.subject);
+      if (line.parent_code != parent_code) {
+        findings_.Add(Finding::kLineFields, kLineParentDiffers, {serial, line.subject, line.parent_code, parent_code});
         break;
       }
     }
@@ -301,15 +305,15 @@ class EntryChecker {
     expected_detail_.clear();
     expected_ancestors_.clear();
     expected_shapes_.clear();
-    AddSide(entry.kmbhs, SourceIncreases(kind) ? entry.je : -entry.je);
-    AddSide(entry.kmbhd, entry.je);
+    AddSide(entry.source, SourceIncreases(kind) ? entry.amount : -entry.amount);
+    AddSide(entry.destination, entry.amount);
 
     detail_.clear();
     ancestors_.clear();
     shapes_.clear();
     for (const Line& line : lines) {
-      (line.mx == 1 ? detail_ : ancestors_).push_back(line.kmbh);
-      shapes_.emplace_back(line.kmbh, line.mx, line.je);
+      (line.detail == 1 ? detail_ : ancestors_).push_back(line.subject);
+      shapes_.emplace_back(line.subject, line.detail, line.amount);
     }
     for (auto* codes : {&expected_detail_, &expected_ancestors_, &detail_, &ancestors_}) {
       std::sort(codes->begin(), codes->end());
@@ -327,9 +331,9 @@ class EntryChecker {
     std::sort(shapes_.begin(), shapes_.end());
     const auto [found, expected] = std::mismatch(shapes_.begin(), shapes_.end(), expected_shapes_.begin());
     if (found != shapes_.end()) {
-      findings_.Add(
-          Finding::kLineAmounts, kLineAmountDiffers,
-          {serial, Amount(entry.je), std::get<0>(*found), Amount(std::get<2>(*found)), Amount(std::get<2>(*expected))});
+      findings_.Add(Finding::kLineAmounts, kLineAmountDiffers,
+                    {serial, Amount(entry.amount), std::get<0>(*found), Amount(std::get<2>(*found)),
+                     Amount(std::get<2>(*expected))});
     }
   }
 
@@ -410,7 +414,7 @@ std::vector<std::string> CheckLedger(LedgerDatabase& database) {
   EntryChecker checker(chart, findings);
   JournalWalk walk(database);
   while (walk.Next()) {
-    for (const Line& line : walk.Lines()) totals[line.kmbh].Add(line.je);
+    for (const Line& line : walk.Lines()) totals[line.subject].Add(line.amount);
     if (walk.CurrentEntry()) {
       checker.Check(*walk.CurrentEntry(), walk.Lines());
     } else {

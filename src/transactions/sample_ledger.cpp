@@ -207,7 +207,7 @@ SampleClass MakeClass(LedgerDatabase& database, char subject_class, const std::v
     const Subject& parent_row = parent < 0 ? *root : made.subjects[static_cast<size_t>(parent)].row;
     Subject row = NewChildRow(parent_row, segment, line.name, "");
     if (InsertSubject(database, row) != StoreOutcome::kStored) {
-      throw std::runtime_error("the sample subject " + row.id + " could not be stored");
+      throw std::runtime_error("the sample subject " + row.code + " could not be stored");
     }
     std::string path = parent < 0 ? "" : made.subjects[static_cast<size_t>(parent)].path + "\\";
     made.subjects.push_back(SampleSubject{std::move(row), path + line.name, parent, line.low, line.high, line.weight});
@@ -295,14 +295,14 @@ class SampleWriter {
 
   static const SampleSubject& FirstLeafBelow(const SampleClass& subject_class, const SampleSubject& subject) {
     for (const SampleSubject& candidate : subject_class.subjects) {
-      if (candidate.weight > 0 && candidate.row.id.starts_with(subject.row.id)) return candidate;
+      if (candidate.weight > 0 && candidate.row.code.starts_with(subject.row.code)) return candidate;
     }
     return subject;
   }
 
   std::string Memo(EntryKind kind, uint16_t source, uint16_t destination) {
-    if (kind == EntryKind::Income) return income_.subjects[source].row.mc;
-    if (kind == EntryKind::Expense) return expense_.subjects[destination].row.mc;
+    if (kind == EntryKind::Income) return income_.subjects[source].row.name;
+    if (kind == EntryKind::Expense) return expense_.subjects[destination].row.name;
     return savings_.subjects[source].path + kTransferArrow + savings_.subjects[destination].path;
   }
 
@@ -323,17 +323,17 @@ class SampleWriter {
     const Subject& source = SourceClassOf(entry.kind).subjects[entry.source].row;
     const Subject& destination = DestinationClassOf(entry.kind).subjects[entry.destination].row;
     const PostingResult result = PostEntry(
-        database_,
-        NewEntry{entry.kind, DateText(day), EntrySide{source.id, source.js}, EntrySide{destination.id, destination.js},
-                 entry.amount, Memo(entry.kind, entry.source, entry.destination), kOperatorCode, operator_name_});
+        database_, NewEntry{entry.kind, DateText(day), EntrySide{source.code, source.level},
+                            EntrySide{destination.code, destination.level}, entry.amount,
+                            Memo(entry.kind, entry.source, entry.destination), kOperatorCode, operator_name_});
     Require(result);
     entry.serial = result.serial;
     posted_.push_back(entry);
   }
 
   StoredEntry Stored(const PostedEntry& entry) {
-    return StoredEntry{entry.kind, entry.serial, SourceClassOf(entry.kind).subjects[entry.source].row.id,
-                       DestinationClassOf(entry.kind).subjects[entry.destination].row.id, entry.amount};
+    return StoredEntry{entry.kind, entry.serial, SourceClassOf(entry.kind).subjects[entry.source].row.code,
+                       DestinationClassOf(entry.kind).subjects[entry.destination].row.code, entry.amount};
   }
 
   // A live entry chosen at random, or nothing when the one drawn is gone already.
@@ -352,7 +352,7 @@ class SampleWriter {
     const PostingResult result =
         ModifyEntry(database_, stored,
                     EntryChange{DateText(entry->day), stored.source,
-                                DestinationClassOf(entry->kind).subjects[entry->destination].row.id, entry->amount,
+                                DestinationClassOf(entry->kind).subjects[entry->destination].row.code, entry->amount,
                                 Memo(entry->kind, entry->source, entry->destination) + kCorrectionMark, kOperatorCode,
                                 operator_name_});
     Require(result);

@@ -37,7 +37,7 @@ class GrantStoreTest : public test::LedgerFixture {
   // The state of every catalogued button after the login's grants for the operator.
   std::map<std::string, bool> LoginButtons(const std::string& operator_code) {
     std::map<std::string, bool> buttons;
-    ForEachGrantDecision(db_, operator_code, [&](const GrantDecision& d) { buttons[d.bt_name] = d.enabled; });
+    ForEachGrantDecision(db_, operator_code, [&](const GrantDecision& d) { buttons[d.button_name] = d.enabled; });
     return buttons;
   }
 };

@@ -18,9 +18,9 @@ class GrantsTest : public test::LedgerFixture {
     db_.ExecuteOwn("insert or replace into B_USRGN (usrbh, gnbh, istrue) values (?, ?, ?)",
                    {operator_code, command_code, static_cast<long long>(granted)});
   }
-  void AddCatalogueRow(const std::string& code, const std::string& bt_name, bool reserved) {
+  void AddCatalogueRow(const std::string& code, const std::string& button_name, bool reserved) {
     db_.ExecuteOwn("insert into B_GN (gncode, gnname, btName, is9999) values (?, ?, ?, ?)",
-                   {code, std::string("extra"), bt_name, static_cast<long long>(reserved)});
+                   {code, std::string("extra"), button_name, static_cast<long long>(reserved)});
   }
   // The decisions in the order they are handed over; those handed over before a failure are kept.
   std::vector<GrantDecision> Decisions(const std::string& operator_code) {
@@ -31,7 +31,7 @@ class GrantsTest : public test::LedgerFixture {
   // The state each named button ends in when the decisions are applied in order.
   std::map<std::string, bool> Applied(const std::string& operator_code) {
     std::map<std::string, bool> state;
-    for (const GrantDecision& decision : Decisions(operator_code)) state[decision.bt_name] = decision.enabled;
+    for (const GrantDecision& decision : Decisions(operator_code)) state[decision.button_name] = decision.enabled;
     return state;
   }
 
@@ -119,7 +119,7 @@ TEST_F(GrantsTest, FailureAfterTheFirstPassKeepsTheCataloguedCommandsDisabled) {
   db_.ExecuteOwn("drop table B_USRGN", {});
   EXPECT_THROW(Decisions("9999"), DatabaseError);
   ASSERT_EQ(decisions_.size(), 9u);
-  for (const GrantDecision& decision : decisions_) EXPECT_FALSE(decision.enabled) << decision.bt_name;
+  for (const GrantDecision& decision : decisions_) EXPECT_FALSE(decision.enabled) << decision.button_name;
 }
 
 }  // namespace

@@ -19,15 +19,15 @@ TEST_F(SubjectStoreTest, NewChildRowTakesItsPlaceUnderTheParent) {
   const Subject root = Get("2");
   EXPECT_EQ(CheckNewChild(root, " 001 ", " 食品 "), NewChildProblem::kNone);
   const Subject food = NewChildRow(root, " 001 ", " 食品 ", " 每日 ");
-  EXPECT_EQ(food.id, "2001");
-  EXPECT_EQ(food.parentid, "2");
-  EXPECT_EQ(food.mc, "食品");
-  EXPECT_EQ(food.lmc, "支出\\食品");
-  EXPECT_EQ(food.js, 2);
-  EXPECT_EQ(food.bz, "每日");
+  EXPECT_EQ(food.code, "2001");
+  EXPECT_EQ(food.parent_code, "2");
+  EXPECT_EQ(food.name, "食品");
+  EXPECT_EQ(food.long_name, "支出\\食品");
+  EXPECT_EQ(food.level, 2);
+  EXPECT_EQ(food.note, "每日");
   EXPECT_EQ(InsertSubject(db_, food), StoreOutcome::kStored);
   EXPECT_EQ(InsertSubject(db_, food), StoreOutcome::kDuplicateCode);
-  EXPECT_EQ(Get("2001").lmc, "支出\\食品");
+  EXPECT_EQ(Get("2001").long_name, "支出\\食品");
   EXPECT_EQ(RequiredChildCodeLength(root), 4);
   EXPECT_EQ(RequiredChildCodeLength(food), 7);
 }
@@ -36,7 +36,7 @@ TEST_F(SubjectStoreTest, NewChildProblemsComeInTheWindowsOrder) {
   AddSubject("3001", "银行");
   const Subject bank = Get("3001");
   Subject deepest = bank;
-  deepest.js = 7;
+  deepest.level = 7;
   const struct {
     const Subject& parent;
     const char* segment;
@@ -57,16 +57,16 @@ TEST_F(SubjectStoreTest, RenameRebuildsEveryLongNameBelowAndNothingElse) {
   AddSubject("3002", "BB");
   db_.Execute("update B_KM set ye=9 where id='3001001'");
   RenameSubject(db_, Get("3001"), "储蓄", "新备注");
-  EXPECT_EQ(Get("3001").lmc, "节余\\储蓄");
-  EXPECT_EQ(Get("3001").mc, "储蓄");
-  EXPECT_EQ(Get("3001").bz, "新备注");
-  EXPECT_EQ(Get("3001001").lmc, "节余\\储蓄\\C");
-  EXPECT_EQ(Get("3001001001").lmc, "节余\\储蓄\\C\\D");
-  EXPECT_EQ(Get("3001001").mc, "C");
-  EXPECT_EQ(Get("3001001").ye, 9);
-  EXPECT_EQ(Get("3002").lmc, "节余\\BB");
+  EXPECT_EQ(Get("3001").long_name, "节余\\储蓄");
+  EXPECT_EQ(Get("3001").name, "储蓄");
+  EXPECT_EQ(Get("3001").note, "新备注");
+  EXPECT_EQ(Get("3001001").long_name, "节余\\储蓄\\C");
+  EXPECT_EQ(Get("3001001001").long_name, "节余\\储蓄\\C\\D");
+  EXPECT_EQ(Get("3001001").name, "C");
+  EXPECT_EQ(Get("3001001").balance, 9);
+  EXPECT_EQ(Get("3002").long_name, "节余\\BB");
   RenameSubject(db_, Get("3001001"), "it's", "");
-  EXPECT_EQ(Get("3001001001").lmc, "节余\\储蓄\\it's\\D");
+  EXPECT_EQ(Get("3001001001").long_name, "节余\\储蓄\\it's\\D");
 }
 
 TEST_F(SubjectStoreTest, RenameWritesTheSubjectsOwnRowInTheLedgersDialect) {
@@ -76,8 +76,8 @@ TEST_F(SubjectStoreTest, RenameWritesTheSubjectsOwnRowInTheLedgersDialect) {
   EXPECT_THAT(recorded_, ::testing::Contains("update B_KM set lmc=" + QuoteSql("节余\\it's \"x\"") +
                                              ",mc=" + QuoteSql("it's \"x\"") + ",bz=" + QuoteSql("--'; drop") +
                                              " where id =" + QuoteSql("3001")));
-  EXPECT_EQ(Get("3001").mc, "it's \"x\"");
-  EXPECT_EQ(Get("3001").bz, "--'; drop");
+  EXPECT_EQ(Get("3001").name, "it's \"x\"");
+  EXPECT_EQ(Get("3001").note, "--'; drop");
 }
 
 TEST_F(SubjectStoreTest, RenameThatDoesNotFitChangesNothing) {
@@ -87,8 +87,8 @@ TEST_F(SubjectStoreTest, RenameThatDoesNotFitChangesNothing) {
   const Subject before = Get("3001");
   EXPECT_THROW(RenameSubject(db_, before, "longer", ""), DatabaseError);
   EXPECT_FALSE(db_.InTransaction());
-  EXPECT_EQ(Get("3001").mc, "B");
-  EXPECT_EQ(Get("3001001").lmc, std::string(238, 'x') + "\\C");
+  EXPECT_EQ(Get("3001").name, "B");
+  EXPECT_EQ(Get("3001001").long_name, std::string(238, 'x') + "\\C");
 }
 
 TEST_F(SubjectStoreTest, DeleteKeepsRootsParentsAndUsedSubjects) {

@@ -33,7 +33,7 @@ long long LedgerFixture::PostAs(EntryKind kind, const std::string& date, const s
 double LedgerFixture::Balance(const std::string& code) {
   const std::optional<Subject> subject = FindSubject(db_, code);
   if (!subject) throw std::runtime_error("no subject " + code);
-  return subject->ye;
+  return subject->balance;
 }
 
 std::map<std::string, Subject> LedgerFixture::Chart() {

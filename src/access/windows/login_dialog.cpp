@@ -170,7 +170,7 @@ void LoginDialog::LogIn() {
 
 void LoginDialog::ApplyGrants(const std::string& operator_code) {
   ForEachGrantDecision(database_, operator_code, [this](const GrantDecision& decision) {
-    if (QAction* command = target_.Command(QString::fromStdString(decision.bt_name))) {
+    if (QAction* command = target_.Command(QString::fromStdString(decision.button_name))) {
       command->setEnabled(decision.enabled);
     }
   });

@@ -50,8 +50,8 @@ void AddSubjectDialog::Prepare(const Subject& parent) {
   parent_ = parent;
   setResult(QDialog::Rejected);
   setWindowTitle(QStringLiteral("部颁编码录入—下级"));
-  const int code_width = kPixelsPerCodeCharacter * static_cast<int>(parent.id.size());
-  const QString code = QString::fromStdString(parent.id);
+  const int code_width = kPixelsPerCodeCharacter * static_cast<int>(parent.code.size());
+  const QString code = QString::fromStdString(parent.code);
   parent_code_label_->setText(code);
   parent_code_label_->setGeometry(kSubjectEditorLeft, kSubjectCodeTop, code_width, kSubjectRowHeight);
   // The largest type in which the whole code fits its six pixels per character.

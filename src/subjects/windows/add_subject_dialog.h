@@ -26,7 +26,7 @@ class AddSubjectDialog : public QDialog {
   // Empties the editors and takes the parent: its code, its long name and the new level (its level + 1).
   void Prepare(const Subject& parent);
   const Subject& Parent() const { return parent_; }
-  int NewLevel() const { return parent_.js + 1; }
+  int NewLevel() const { return parent_.level + 1; }
 
  private:
   void BuildControls();

@@ -43,9 +43,9 @@ void ModifySubjectDialog::BuildControls() {
 void ModifySubjectDialog::Prepare(const Subject& subject) {
   subject_ = subject;
   setResult(QDialog::Rejected);
-  code_label_->setText(QString::fromStdString(subject.id));
-  name_edit_->setText(QString::fromStdString(subject.mc));
-  note_edit_->setText(QString::fromStdString(subject.bz));
+  code_label_->setText(QString::fromStdString(subject.code));
+  name_edit_->setText(QString::fromStdString(subject.name));
+  note_edit_->setText(QString::fromStdString(subject.note));
   name_edit_->setFocus();
 }
 

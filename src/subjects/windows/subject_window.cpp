@@ -136,7 +136,7 @@ void SubjectMaintenanceWindow::AddChild() {
     messages_.Inform(this, QString::fromUtf8(kSelectRecordFirst));
     return;
   }
-  if (parent->js >= kMaxSubjectLevel) {
+  if (parent->level >= kMaxSubjectLevel) {
     messages_.Inform(this, QString::fromUtf8(kSevenLevelsAtMost));
     return;
   }
@@ -144,7 +144,7 @@ void SubjectMaintenanceWindow::AddChild() {
   show_modal_(add_dialog_);
   // Saved or not, the focus returns to the parent; a new child shows under it.
   tree_->Refresh();
-  tree_->FocusKey(parent->id);
+  tree_->FocusKey(parent->code);
   if (add_dialog_.result() == QDialog::Accepted) tree_->expand(tree_->currentIndex());
 }
 
@@ -174,7 +174,7 @@ void SubjectMaintenanceWindow::DeleteFocused() {
 void SubjectMaintenanceWindow::ModifyFocused() {
   StoreTypedNote();
   const std::optional<Subject> subject = FocusedSubject();
-  if (subject && LevelOfCode(subject->id) == 1) {
+  if (subject && LevelOfCode(subject->code) == 1) {
     messages_.Inform(this, QString::fromUtf8(kCannotModifyClassRoot));
     return;
   }
@@ -215,11 +215,11 @@ void SubjectMaintenanceWindow::ShowFocusedNote() {
   note_code_.clear();
   note_->setReadOnly(true);
   const std::optional<Subject> subject = FocusedSubject();
-  note_->setPlainText(subject ? QString::fromStdString(subject->bz) : QString());
+  note_->setPlainText(subject ? QString::fromStdString(subject->note) : QString());
   note_->document()->setModified(false);
   if (!subject) return;
   note_->setReadOnly(false);
-  note_code_ = subject->id;
+  note_code_ = subject->code;
 }
 
 // The note column holds 240 characters; typing stops there.

@@ -94,7 +94,7 @@ class OperatorWindowTest : public test::LedgerFixture {
   }
   std::map<std::string, bool> LoginButtons(const std::string& operator_code) {
     std::map<std::string, bool> buttons;
-    ForEachGrantDecision(db_, operator_code, [&](const GrantDecision& d) { buttons[d.bt_name] = d.enabled; });
+    ForEachGrantDecision(db_, operator_code, [&](const GrantDecision& d) { buttons[d.button_name] = d.enabled; });
     return buttons;
   }
 

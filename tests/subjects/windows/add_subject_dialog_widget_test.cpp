@@ -66,12 +66,12 @@ TEST_F(AddSubjectDialogTest, AddsAChildUnderAClassRootWithTrimmedNameAndNote) {
   EXPECT_FALSE(dialog_.isVisible());
   const std::optional<Subject> added = FindSubject(db_, "1001");
   ASSERT_TRUE(added);
-  EXPECT_EQ(added->parentid, "1");
-  EXPECT_EQ(added->mc, "工资");
-  EXPECT_EQ(added->js, 2);
-  EXPECT_EQ(added->ye, 0);
-  EXPECT_EQ(added->lmc, "收入\\工资");
-  EXPECT_EQ(added->bz, "每月");
+  EXPECT_EQ(added->parent_code, "1");
+  EXPECT_EQ(added->name, "工资");
+  EXPECT_EQ(added->level, 2);
+  EXPECT_EQ(added->balance, 0);
+  EXPECT_EQ(added->long_name, "收入\\工资");
+  EXPECT_EQ(added->note, "每月");
 }
 
 TEST_F(AddSubjectDialogTest, AddsALevelSevenChildUnderALevelSixSubject) {
@@ -83,9 +83,9 @@ TEST_F(AddSubjectDialogTest, AddsALevelSevenChildUnderALevelSixSubject) {
   Save();
   const std::optional<Subject> added = FindSubject(db_, code + "009");
   ASSERT_TRUE(added);
-  EXPECT_EQ(added->id.size(), 19u);
-  EXPECT_EQ(added->js, 7);
-  EXPECT_EQ(added->lmc, "节余\\第2级\\第3级\\第4级\\第5级\\第6级\\最深");
+  EXPECT_EQ(added->code.size(), 19u);
+  EXPECT_EQ(added->level, 7);
+  EXPECT_EQ(added->long_name, "节余\\第2级\\第3级\\第4级\\第5级\\第6级\\最深");
 }
 
 struct RefusedInput {
@@ -134,13 +134,13 @@ TEST_F(AddSubjectDialogTest, DuplicateCodeKeepsTheDialogOpenWithItsInputUntilThe
   EXPECT_EQ(Control<QLineEdit>("dxMaskEdit1")->text(), "001");
   EXPECT_EQ(Control<QLineEdit>("dxEdit2")->text(), "交通");
   EXPECT_EQ(Control<QLineEdit>("dxEdit1")->text(), "公交");
-  EXPECT_EQ(FindSubject(db_, "2001")->mc, "餐饮");
+  EXPECT_EQ(FindSubject(db_, "2001")->name, "餐饮");
 
   Control<QLineEdit>("dxMaskEdit1")->clear();
   QTest::keyClicks(Control<QLineEdit>("dxMaskEdit1"), QStringLiteral("002"));
   Save();
   EXPECT_FALSE(dialog_.isVisible());
-  EXPECT_EQ(FindSubject(db_, "2002")->mc, "交通");
+  EXPECT_EQ(FindSubject(db_, "2002")->name, "交通");
 }
 
 // Enter on the focused "取消" presses "取消", not the default "确定".

@@ -78,23 +78,23 @@ TEST_F(ModifySubjectDialogTest, RenameRebuildsEveryLongNameBelowTheSubject) {
   EXPECT_EQ(dialog_.result(), QDialog::Accepted);
   EXPECT_FALSE(dialog_.isVisible());
 
-  expected["1001"].mc = "薪水";
-  expected["1001"].bz = "每月十日";
-  expected["1001"].lmc = "收入\\薪水";
-  expected["1001001"].lmc = "收入\\薪水\\基本";
-  expected["1001001001"].lmc = "收入\\薪水\\基本\\岗位";
-  expected["1001002"].lmc = "收入\\薪水\\津贴";
+  expected["1001"].name = "薪水";
+  expected["1001"].note = "每月十日";
+  expected["1001"].long_name = "收入\\薪水";
+  expected["1001001"].long_name = "收入\\薪水\\基本";
+  expected["1001001001"].long_name = "收入\\薪水\\基本\\岗位";
+  expected["1001002"].long_name = "收入\\薪水\\津贴";
   const std::map<std::string, Subject> chart = Chart();
   ASSERT_EQ(chart.size(), expected.size());
   for (const auto& [code, subject] : expected) {
     SCOPED_TRACE(code);
     const Subject& stored = chart.at(code);
-    EXPECT_EQ(stored.parentid, subject.parentid);
-    EXPECT_EQ(stored.mc, subject.mc);
-    EXPECT_EQ(stored.js, subject.js);
-    EXPECT_EQ(stored.ye, subject.ye);
-    EXPECT_EQ(stored.lmc, subject.lmc);
-    EXPECT_EQ(stored.bz, subject.bz);
+    EXPECT_EQ(stored.parent_code, subject.parent_code);
+    EXPECT_EQ(stored.name, subject.name);
+    EXPECT_EQ(stored.level, subject.level);
+    EXPECT_EQ(stored.balance, subject.balance);
+    EXPECT_EQ(stored.long_name, subject.long_name);
+    EXPECT_EQ(stored.note, subject.note);
   }
 }
 
@@ -105,9 +105,9 @@ TEST_F(ModifySubjectDialogTest, NoteOnlyChangeLeavesNamesAlone) {
   const std::map<std::string, Subject> after = Chart();
   for (const auto& [code, subject] : before) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(after.at(code).mc, subject.mc);
-    EXPECT_EQ(after.at(code).lmc, subject.lmc);
-    EXPECT_EQ(after.at(code).bz, code == "1001001" ? "按月" : subject.bz);
+    EXPECT_EQ(after.at(code).name, subject.name);
+    EXPECT_EQ(after.at(code).long_name, subject.long_name);
+    EXPECT_EQ(after.at(code).note, code == "1001001" ? "按月" : subject.note);
   }
 }
 
@@ -119,8 +119,8 @@ TEST_F(ModifySubjectDialogTest, EmptyNameKeepsTheDialogOpen) {
     EXPECT_EQ(messages_.informed, QStringList{QString::fromUtf8(kFillAllFields)});
     EXPECT_TRUE(dialog_.isVisible());
     EXPECT_EQ(Control<QLineEdit>("dxEdit1")->text(), "新备注");
-    EXPECT_EQ(FindSubject(db_, "1002")->mc, "工资外");
-    EXPECT_EQ(FindSubject(db_, "1002")->bz, "");
+    EXPECT_EQ(FindSubject(db_, "1002")->name, "工资外");
+    EXPECT_EQ(FindSubject(db_, "1002")->note, "");
   }
 }
 
@@ -140,9 +140,9 @@ TEST_F(ModifySubjectDialogTest, FailedRenameRollsBackAndKeepsTheDialogOpen) {
   const std::map<std::string, Subject> after = Chart();
   for (const auto& [stored_code, subject] : before) {
     SCOPED_TRACE(stored_code);
-    EXPECT_EQ(after.at(stored_code).mc, subject.mc);
-    EXPECT_EQ(after.at(stored_code).lmc, subject.lmc);
-    EXPECT_EQ(after.at(stored_code).bz, subject.bz);
+    EXPECT_EQ(after.at(stored_code).name, subject.name);
+    EXPECT_EQ(after.at(stored_code).long_name, subject.long_name);
+    EXPECT_EQ(after.at(stored_code).note, subject.note);
   }
   EXPECT_FALSE(db_.InTransaction());
 }
@@ -153,7 +153,7 @@ TEST_F(ModifySubjectDialogTest, CancelChangesNothing) {
   Control<QPushButton>("BitBtn2")->click();
   EXPECT_EQ(dialog_.result(), QDialog::Rejected);
   EXPECT_FALSE(dialog_.isVisible());
-  EXPECT_EQ(FindSubject(db_, "1001")->mc, "工资");
+  EXPECT_EQ(FindSubject(db_, "1001")->name, "工资");
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(SubjectWindowTest, AddChildStopsAtTheSeventhLevel) {
   Press("BitBtn2");
   EXPECT_EQ(shown_, QStringList{"TForm7"});
   EXPECT_EQ(add_dialog_.NewLevel(), 7);
-  EXPECT_EQ(add_dialog_.Parent().id, level_six);
+  EXPECT_EQ(add_dialog_.Parent().code, level_six);
   EXPECT_TRUE(messages_.informed.isEmpty());
 
   shown_.clear();
@@ -202,7 +202,7 @@ TEST_F(SubjectWindowTest, ModifyRefusesAClassRoot) {
     EXPECT_EQ(messages_.informed, QStringList{QString::fromUtf8(kCannotModifyClassRoot)});
   }
   EXPECT_TRUE(shown_.isEmpty());
-  EXPECT_EQ(FindSubject(db_, "1")->mc, "收入");
+  EXPECT_EQ(FindSubject(db_, "1")->name, "收入");
 }
 
 // Typed text becomes the note of the subject it was typed for once the focus moves on, not before.
@@ -211,11 +211,11 @@ TEST_F(SubjectWindowTest, NoteViewFollowsTheFocusAndStoresTypedTextWhenTheFocusM
   EXPECT_EQ(Note().toPlainText(), "月薪");
   Note().moveCursor(QTextCursor::End);
   QTest::keyClicks(&Note(), QStringLiteral(", day 10"));
-  EXPECT_EQ(FindSubject(db_, "1001")->bz, "月薪");
+  EXPECT_EQ(FindSubject(db_, "1001")->note, "月薪");
 
   Focus("1002");
-  EXPECT_EQ(FindSubject(db_, "1001")->bz, "月薪, day 10");
-  EXPECT_EQ(FindSubject(db_, "1002")->bz, "");
+  EXPECT_EQ(FindSubject(db_, "1001")->note, "月薪, day 10");
+  EXPECT_EQ(FindSubject(db_, "1002")->note, "");
   EXPECT_EQ(Note().toPlainText(), "");
   EXPECT_EQ(Focused(), "1002");
 
@@ -229,7 +229,7 @@ TEST_F(SubjectWindowTest, NoteViewHoldsNoMoreThanTheColumn) {
   Note().insertPlainText(QString(250, QChar('n')));
   EXPECT_EQ(Note().toPlainText().size(), 240);
   Focus("1001");
-  EXPECT_EQ(FindSubject(db_, "1002")->bz, std::string(240, 'n'));
+  EXPECT_EQ(FindSubject(db_, "1002")->note, std::string(240, 'n'));
   EXPECT_TRUE(messages_.errors.isEmpty());
 }
 
@@ -292,7 +292,7 @@ TEST_F(SubjectWindowPlacementTest, CloseBoxStoresTheTypedNoteAndThePosition) {
   ControlOf<QPlainTextEdit>(*opened->widget(), "dxDBMemo1")->insertPlainText(QStringLiteral("年终"));
   opened->move(12, 34);
   opened->close();
-  EXPECT_EQ(FindSubject(db_, "1002")->bz, "年终");
+  EXPECT_EQ(FindSubject(db_, "1002")->note, "年终");
   EXPECT_EQ(Settings().ReadInteger("KMFrm", "Top", 0), 34);
   EXPECT_EQ(Settings().ReadInteger("KMFrm", "Left", 0), 12);
 }
