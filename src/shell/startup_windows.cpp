@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "access/added_commands.h"
 #include "access/windows/change_password_window.h"
 #include "access/windows/login_dialog.h"
 #include "access/windows/operator_window.h"
@@ -36,13 +37,19 @@ namespace money {
 namespace {
 
 // A missing or damaged ledger is reported once; the program goes on without a connection, and every
-// later use of the ledger reports its own error.
+// later use of the ledger reports its own error. A ledger made by an earlier build gets the catalogue rows
+// of the commands added since; one that refuses the write (a read-only copy) is used as it is.
 void OpenLedger(LedgerDatabase& database, const std::filesystem::path& program_folder, MessageService& messages) {
   try {
     if (database.Connected()) database.Close();
     database.Open(LedgerPath(program_folder));
   } catch (const std::exception&) {
     messages.Inform(nullptr, QString::fromUtf8(kConnectionFailedMessage));
+    return;
+  }
+  try {
+    AddMissingCommands(database);
+  } catch (const std::exception&) {
   }
 }
 

@@ -112,7 +112,7 @@ TEST_F(OperatorWindowTest, ListsTheOperatorsAndTheGrantableCommands) {
   EXPECT_EQ(Operators().columnWidth(1), 100);
   EXPECT_TRUE(Operators().selectedItems().isEmpty());
   // 用户管理 (0402) is reserved to the administrator and never listed.
-  EXPECT_EQ(Rows(Commands()), (QStringList{"0101|收入", "0102|支出", "0103|转帐", "0201|科目余额查询",
+  EXPECT_EQ(Rows(Commands()), (QStringList{"0101|收入", "0102|支出", "0103|转帐", "0104|导入账单", "0201|科目余额查询",
                                            "0301|期间发生数查询", "0401|修改口令", "0403|科目维护",
                                            "0404|调用计算器"}));
   EXPECT_EQ(Commands().headerItem()->text(1), "功能");

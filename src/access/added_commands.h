@@ -1,0 +1,25 @@
+#pragma once
+
+namespace money {
+
+class LedgerDatabase;
+
+// A main-window command this program adds beside the delivered catalogue.
+struct AddedCommand {
+  const char* gncode;
+  const char* gnname;
+  const char* bt_name;
+};
+
+// The commands added beside the delivered catalogue. A new ledger has their rows from its schema; a
+// ledger made before a command was added gets its row when it is opened (AddMissingCommands).
+inline constexpr AddedCommand kAddedCommands[] = {
+    {"0104", "导入账单", "m0104"},
+};
+
+// Adds the catalogue row of every added command the ledger lacks, granted to the administrator only,
+// in one transaction; rows that exist (and every grant row) stay as they are. Throws DatabaseError,
+// having rolled back.
+void AddMissingCommands(LedgerDatabase& database);
+
+}  // namespace money
