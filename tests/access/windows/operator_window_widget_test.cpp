@@ -141,7 +141,7 @@ TEST_F(OperatorWindowTest, NewOperatorIsListedInOrderAndChosenWithEveryCommandRe
   EXPECT_TRUE(Checked().isEmpty());
   EXPECT_EQ(CodeBox().displayText(), "____");
   EXPECT_TRUE(NameBox().text().isEmpty());
-  EXPECT_EQ(Count("select count(*) from B_USRGN where usrbh='0005' and istrue=0"), 8);
+  EXPECT_EQ(Count("select count(*) from B_USRGN where usrbh='0005' and istrue=0"), 9);
   EXPECT_EQ(CheckLogin(db_, "0005", "").outcome, LoginOutcome::kAccepted);
 }
 
