@@ -13,7 +13,7 @@ std::vector<const AddedCommand*> MissingCommands(LedgerDatabase& database) {
   std::vector<const AddedCommand*> missing;
   for (const AddedCommand& command : kAddedCommands) {
     QueryDataset found =
-        database.OpenQuery("select count(*) as n from B_GN where gncode=?", {std::string(command.gncode)});
+        database.OpenQuery("select count(*) as n from B_GN where gncode=?", {std::string(command.code)});
     if (found.Integer("n") == 0) missing.push_back(&command);
   }
   return missing;
@@ -29,9 +29,9 @@ void AddMissingCommands(LedgerDatabase& database) {
   Transaction transaction(database);
   for (const AddedCommand* command : missing) {
     database.ExecuteOwn("insert or ignore into B_GN (gncode, gnname, btName, is9999) values (?, ?, ?, 0)",
-                        {std::string(command->gncode), std::string(command->gnname), std::string(command->bt_name)});
+                        {std::string(command->code), std::string(command->name), std::string(command->button_name)});
     database.ExecuteOwn("insert or ignore into B_USRGN (usrbh, gnbh, istrue) values (?, ?, 1)",
-                        {std::string(kAdministratorCode), std::string(command->gncode)});
+                        {std::string(kAdministratorCode), std::string(command->code)});
   }
   transaction.Commit();
 }

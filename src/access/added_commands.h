@@ -6,9 +6,9 @@ class LedgerDatabase;
 
 // A main-window command this program adds beside the delivered catalogue.
 struct AddedCommand {
-  const char* gncode;
-  const char* gnname;
-  const char* bt_name;
+  const char* code;         // gncode
+  const char* name;         // gnname
+  const char* button_name;  // btName: the objectName of the main window's command
 };
 
 // The commands added beside the delivered catalogue. A new ledger has their rows from its schema; a

@@ -14,19 +14,19 @@ class AddedCommandsTest : public test::LedgerFixture {
   // A ledger as an earlier build made it: without the added commands' rows.
   void RemoveAddedCommands() {
     for (const AddedCommand& command : kAddedCommands) {
-      db_.ExecuteOwn("delete from B_USRGN where gnbh=?", {std::string(command.gncode)});
-      db_.ExecuteOwn("delete from B_GN where gncode=?", {std::string(command.gncode)});
+      db_.ExecuteOwn("delete from B_USRGN where gnbh=?", {std::string(command.code)});
+      db_.ExecuteOwn("delete from B_GN where gncode=?", {std::string(command.code)});
     }
   }
   long long CatalogueRows(const AddedCommand& command) {
     return db_.OpenQuery("select count(*) as n from B_GN where gncode=? and gnname=? and btName=? and is9999=0",
-                         {std::string(command.gncode), std::string(command.gnname), std::string(command.bt_name)})
+                         {std::string(command.code), std::string(command.name), std::string(command.button_name)})
         .Integer("n");
   }
   std::string Grants(const AddedCommand& command) {
     std::string grants;
     QueryDataset rows = db_.OpenQuery("select usrbh, istrue from B_USRGN where gnbh=? order by usrbh",
-                                      {std::string(command.gncode)});
+                                      {std::string(command.code)});
     for (; !rows.Eof(); rows.Next()) grants += rows.Text("usrbh") + "=" + std::to_string(rows.Integer("istrue")) + ";";
     return grants;
   }
@@ -35,8 +35,8 @@ class AddedCommandsTest : public test::LedgerFixture {
 // The new ledger's seed rows and the table agree, so a new and an upgraded ledger have the same catalogue.
 TEST_F(AddedCommandsTest, NewLedgerHasEveryAddedCommandGrantedToTheAdministrator) {
   for (const AddedCommand& command : kAddedCommands) {
-    EXPECT_EQ(CatalogueRows(command), 1) << command.gncode;
-    EXPECT_EQ(Grants(command), "9999=1;") << command.gncode;
+    EXPECT_EQ(CatalogueRows(command), 1) << command.code;
+    EXPECT_EQ(Grants(command), "9999=1;") << command.code;
   }
 }
 
@@ -46,8 +46,8 @@ TEST_F(AddedCommandsTest, AddsMissingRowsGrantedToTheAdministratorOnly) {
   const long long catalogue = Count("select count(*) from B_GN");
   AddMissingCommands(db_);
   for (const AddedCommand& command : kAddedCommands) {
-    EXPECT_EQ(CatalogueRows(command), 1) << command.gncode;
-    EXPECT_EQ(Grants(command), "9999=1;") << command.gncode;
+    EXPECT_EQ(CatalogueRows(command), 1) << command.code;
+    EXPECT_EQ(Grants(command), "9999=1;") << command.code;
   }
   EXPECT_EQ(Count("select count(*) from B_GN"), catalogue + std::size(kAddedCommands));
 }
@@ -55,7 +55,7 @@ TEST_F(AddedCommandsTest, AddsMissingRowsGrantedToTheAdministratorOnly) {
 // A row present is the household's: its grants (here a refusal) stay, and nothing is written at all.
 TEST_F(AddedCommandsTest, LeavesPresentRowsAndTheirGrantsAlone) {
   const AddedCommand& command = kAddedCommands[0];
-  db_.ExecuteOwn("update B_USRGN set istrue=0 where gnbh=?", {std::string(command.gncode)});
+  db_.ExecuteOwn("update B_USRGN set istrue=0 where gnbh=?", {std::string(command.code)});
   Record();
   AddMissingCommands(db_);
   AddMissingCommands(db_);
