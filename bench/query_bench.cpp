@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "reports/detail_fields.h"
+#include "reports/detail_list_query.h"
 #include "reports/detail_totals.h"
 #include "side_by_side.h"
 #include "storage/ledger_database.h"
@@ -417,15 +418,16 @@ void LookUpLines(const DetailLookups& lookups, const RowCache& lines, DetailOpen
 }
 
 // What opening a subject detail ledger costs before its first screen shows: the look-ups opened, the totals
-// read, the first batch of lines read and each line's memo, operator name and subject long name looked up;
+// read, the first batch of lines read (by the path the window chooses from the count: the statement's sort
+// for few lines, the serial-number index walked backwards for many) and each line's memo, operator name
+// and subject long name looked up;
 // the look-ups closed again, as hiding the window does. The yardstick: raw SQLite reading the chart, the
 // totals and the first lines, finding each line's entry by its serial number.
 DetailOpening OpenDetailLedger(LedgerDatabase& database, const std::string& totals_text, const std::string& list_text) {
   DetailLookups lookups;
   lookups.Open(database);
   const DetailTotals totals = ReadDetailTotals(database, totals_text);
-  benchmark::DoNotOptimize(totals);
-  RowCache lines(database, list_text, kFirstScreenRows);
+  RowCache lines(database, DetailListQuery(database, list_text, totals.count, kFirstScreenRows), kFirstScreenRows);
   lines.FetchMore();
   DetailOpening opening;
   LookUpLines(lookups, lines, opening);
@@ -533,7 +535,7 @@ struct JournalGrid {
   }
 
   void LoadAll() {
-    model.Open(sample.ours, kIncomeJournalList);
+    model.Open(sample.ours, ListByKey(kIncomeJournalList, "lsh", true));
     model.LoadAllRows();
   }
 

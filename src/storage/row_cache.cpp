@@ -8,81 +8,87 @@
 
 namespace money {
 
+namespace {
+
+// Rows of one read while the whole list is loaded: each read is short, and a save waits for one at most.
+constexpr size_t kLoadAllReadRows = 20000;
+
+}  // namespace
+
+RowCache::RowCache(LedgerDatabase& database, ListQuery query, size_t batch_size)
+    : ledger_(database.File()),
+      batch_size_(batch_size == 0 ? 1 : batch_size),
+      reader_(std::make_unique<ListReader>(database, std::move(query))) {}
+
 RowCache::RowCache(LedgerDatabase& database, std::string select_text, size_t batch_size)
-    : database_(&database), select_text_(std::move(select_text)), batch_size_(batch_size == 0 ? 1 : batch_size) {
-  Open();
-}
+    : RowCache(database, ListByPosition(std::move(select_text)), batch_size) {}
 
 RowCache::RowCache(RowCache&&) noexcept = default;
 RowCache& RowCache::operator=(RowCache&&) noexcept = default;
 RowCache::~RowCache() = default;
 
-void RowCache::Open() {
+void RowCache::Refresh() {
   cells_.clear();
   texts_.clear();
-  // The old cursor goes first: while it is open the connection keeps reading the books as they were.
-  cursor_.reset();
-  cursor_ = std::make_unique<QueryDataset>(database_->OpenCursor(select_text_));
-  field_names_ = cursor_->FieldNames();
-  if (cursor_->Eof()) cursor_.reset();
+  position_ = {};
+  ended_ = false;
 }
 
-void RowCache::Refresh() { Open(); }
-
-int RowCache::FieldIndex(std::string_view name) const { return IndexOfField(field_names_, name); }
+int RowCache::FieldIndex(std::string_view name) const { return IndexOfField(FieldNames(), name); }
 
 size_t RowCache::FetchMore() { return Read(batch_size_); }
 
-size_t RowCache::LoadAll() { return Read(std::numeric_limits<size_t>::max()); }
-
-size_t RowCache::Read(size_t limit) {
-  size_t read = 0;
-  std::vector<Cell> row(field_names_.size());
-  while (cursor_ && read < limit) {
-    for (size_t i = 0; i < row.size(); ++i) {
-      Cell& cell = row[i];
-      cell = Cell{};
-      FieldValue value = cursor_->Value(static_cast<int>(i));
-      if (const auto* integer = std::get_if<long long>(&value)) {
-        cell.kind = CellKind::kInteger;
-        cell.integer = *integer;
-      } else if (const auto* real = std::get_if<double>(&value)) {
-        cell.kind = CellKind::kReal;
-        cell.real = *real;
-      } else if (const auto* text = std::get_if<std::string>(&value)) {
-        if (text->size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("field too long");
-        cell.kind = CellKind::kText;
-        cell.offset = texts_.size();
-        cell.size = static_cast<std::uint32_t>(text->size());
-        texts_ += *text;
-      }
-    }
-    // A row is kept whole or not at all, so that a failure leaves the rows read so far usable.
-    cells_.insert(cells_.end(), row.begin(), row.end());
-    ++read;
-    cursor_->Next();
-    if (cursor_->Eof()) cursor_.reset();
+size_t RowCache::LoadAll() {
+  const size_t rows = position_.rows;
+  // Read by position every read starts from the top, and a list with a path of its own for the rest
+  // reads it at that path's cost: one read then. Else reads of many batches each, so that a save waits
+  // for one of them at most.
+  if (reader_->KeyIndex() < 0 || !reader_->Query().rest.empty()) {
+    if (!ended_) Append(reader_->ReadRest(position_));
   }
-  return read;
+  while (!ended_) Read(kLoadAllReadRows);
+  return position_.rows - rows;
 }
 
-const RowCache::Cell& RowCache::At(size_t row, int field) const {
-  if (field < 0 || static_cast<size_t>(field) >= field_names_.size() || row >= LoadedCount()) {
+size_t RowCache::Read(size_t limit) {
+  if (ended_) return 0;
+  const size_t rows = position_.rows;
+  Append(reader_->Read(position_, limit));
+  return position_.rows - rows;
+}
+
+bool RowCache::Append(RowBatch batch) {
+  if (ended_ || batch.after.rows - batch.rows != position_.rows) return false;
+  const size_t text_start = texts_.size();
+  texts_ += batch.texts;
+  cells_.reserve(cells_.size() + batch.cells.size());
+  for (StoredCell cell : batch.cells) {
+    if (cell.kind == StoredCell::Kind::kText) cell.offset += text_start;
+    cells_.push_back(cell);
+  }
+  position_ = std::move(batch.after);
+  ended_ = batch.ended;
+  return true;
+}
+
+const StoredCell& RowCache::At(size_t row, int field) const {
+  const size_t fields = FieldNames().size();
+  if (field < 0 || static_cast<size_t>(field) >= fields || row >= LoadedCount()) {
     throw std::out_of_range("no such row or field in the row cache");
   }
-  return cells_[row * field_names_.size() + static_cast<size_t>(field)];
+  return cells_[row * fields + static_cast<size_t>(field)];
 }
 
 FieldValue RowCache::Value(size_t row, int field) const {
-  const Cell& cell = At(row, field);
+  const StoredCell& cell = At(row, field);
   switch (cell.kind) {
-    case CellKind::kInteger:
+    case StoredCell::Kind::kInteger:
       return cell.integer;
-    case CellKind::kReal:
+    case StoredCell::Kind::kReal:
       return cell.real;
-    case CellKind::kText:
+    case StoredCell::Kind::kText:
       return texts_.substr(cell.offset, cell.size);
-    case CellKind::kNull:
+    case StoredCell::Kind::kNull:
       break;
   }
   return std::monostate{};
@@ -93,8 +99,8 @@ std::string RowCache::Text(size_t row, int field) const { return FieldText(Value
 double RowCache::Number(size_t row, int field) const { return FieldNumber(Value(row, field)); }
 
 bool RowCache::IsNumber(size_t row, int field) const {
-  const CellKind kind = At(row, field).kind;
-  return kind == CellKind::kInteger || kind == CellKind::kReal;
+  const StoredCell::Kind kind = At(row, field).kind;
+  return kind == StoredCell::Kind::kInteger || kind == StoredCell::Kind::kReal;
 }
 
 }  // namespace money

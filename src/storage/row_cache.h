@@ -1,43 +1,51 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "storage/field_value.h"
+#include "storage/row_cache_reader.h"
 
 namespace money {
 
 class LedgerDatabase;
-class QueryDataset;
 
-// The rows of one SELECT kept in memory, read from the query's cursor in batches only when asked for,
-// so that a list of a million rows costs what its first batch costs until more is wanted. Rows are held
-// compactly (one small cell per field, texts in one shared buffer). The cursor is let go as soon as the
-// last row has been read.
+// The rows of one list kept in memory, read in batches only when asked for, so that a list of a million
+// rows costs what its first batch costs until more is wanted. Every batch is one short read of its own
+// (see ListReader): a list open on screen never keeps a save, of this program or another, waiting. Rows
+// are held compactly (one small cell per field, texts in one shared buffer).
 class RowCache {
  public:
-  // Runs the query (its first row is stepped to, none is kept). Throws DatabaseError.
+  // Prepares the list's SELECT; nothing is read yet. Throws DatabaseError.
+  RowCache(LedgerDatabase& database, ListQuery query, size_t batch_size);
+  // A list read by position.
   RowCache(LedgerDatabase& database, std::string select_text, size_t batch_size);
   RowCache(RowCache&&) noexcept;
   RowCache& operator=(RowCache&&) noexcept;
   ~RowCache();
 
-  const std::vector<std::string>& FieldNames() const { return field_names_; }
+  const std::vector<std::string>& FieldNames() const { return reader_->FieldNames(); }
   // Index of a field, ignoring letter case; -1 when the query has none of that name.
   int FieldIndex(std::string_view name) const;
 
-  size_t LoadedCount() const { return field_names_.empty() ? 0 : cells_.size() / field_names_.size(); }
-  bool AllLoaded() const { return cursor_ == nullptr; }
+  size_t LoadedCount() const { return position_.rows; }
+  bool AllLoaded() const { return ended_; }
   // Reads at most one batch more; returns the number of rows read.
   size_t FetchMore();
-  // Reads every row not read yet; returns the number of rows read.
+  // Reads every row not read yet, in reads of many batches each; returns the number of rows read.
   size_t LoadAll();
-  // Runs the query again: the rows held so far are dropped and none is read.
+  // Drops the rows held; the next read starts the list anew.
   void Refresh();
+
+  // Where the next batch starts, and the batch read elsewhere (by another reader of the same list) from
+  // there; a batch read from another position is refused (false).
+  const ReadPosition& Position() const { return position_; }
+  bool Append(RowBatch batch);
+  const ListQuery& Query() const { return reader_->Query(); }
+  const std::filesystem::path& LedgerFile() const { return ledger_; }
 
   FieldValue Value(size_t row, int field) const;
   // NULL as "", numbers as FieldText writes them.
@@ -45,30 +53,18 @@ class RowCache {
   double Number(size_t row, int field) const;
   bool IsNumber(size_t row, int field) const;
 
-  const std::string& SelectText() const { return select_text_; }
+  const std::string& SelectText() const { return reader_->Query().select_text; }
 
  private:
-  enum class CellKind : std::uint8_t { kNull, kInteger, kReal, kText };
-  struct Cell {
-    CellKind kind = CellKind::kNull;
-    std::uint32_t size = 0;  // text length in bytes
-    union {
-      long long integer = 0;
-      double real;
-      size_t offset;  // text start in texts_
-    };
-  };
-
-  void Open();
   size_t Read(size_t limit);
-  const Cell& At(size_t row, int field) const;
+  const StoredCell& At(size_t row, int field) const;
 
-  LedgerDatabase* database_;
-  std::string select_text_;
+  std::filesystem::path ledger_;
   size_t batch_size_;
-  std::unique_ptr<QueryDataset> cursor_;
-  std::vector<std::string> field_names_;
-  std::vector<Cell> cells_;
+  std::unique_ptr<ListReader> reader_;
+  ReadPosition position_;
+  bool ended_ = false;
+  std::vector<StoredCell> cells_;
   std::string texts_;
 };
 

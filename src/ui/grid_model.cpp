@@ -21,6 +21,21 @@ GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 GridModel::~GridModel() = default;
 
+void GridModel::ReportCurrentFailure() const {
+  if (failed_) return;
+  failed_ = true;
+  QString message = QStringLiteral("Unknown error");
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(error.what());
+  } catch (...) {
+  }
+  // Told after the paint, layout or key handling that met it has finished.
+  auto* model = const_cast<GridModel*>(this);
+  QMetaObject::invokeMethod(model, [model, message] { emit model->ReadFailed(message); }, Qt::QueuedConnection);
+}
+
 template <typename Change>
 void GridModel::Reset(Change change) {
   beginResetModel();
@@ -87,10 +102,11 @@ void GridModel::ResolveFields() {
   for (const GridSummary& summary : summaries_) summary_column_.push_back(ColumnOf(summary.field));
 }
 
-void GridModel::Open(LedgerDatabase& database, std::string select_text) {
+void GridModel::Open(LedgerDatabase& database, ListQuery query) {
+  failed_ = false;
   Reset([&] {
-    rows_.reset();  // the old cursor goes before the new one reads
-    rows_ = std::make_unique<RowCache>(database, std::move(select_text), batch_size_);
+    rows_.reset();
+    rows_ = std::make_unique<RowCache>(database, std::move(query), batch_size_);
     ResolveFields();
   });
 }
@@ -104,6 +120,7 @@ void GridModel::Close() {
 }
 
 void GridModel::Refresh() {
+  failed_ = false;
   if (rows_) Reset([&] { rows_->Refresh(); });
 }
 
@@ -219,14 +236,15 @@ GridModel::ColumnOrder GridModel::OrderOf(int column) const {
     if (added) texts.push_back(std::move(text));
     text_of_row[row] = found->second;
   }
+  // Each distinct text's collation key is made once; ranking compares the keys.
   QCollator collator{QLocale()};
-  std::vector<QString> shown;
-  shown.reserve(texts.size());
-  for (const std::string& text : texts) shown.push_back(QString::fromStdString(text));
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(texts.size());
+  for (const std::string& text : texts) keys.push_back(collator.sortKey(QString::fromStdString(text)));
   std::vector<size_t> ranked(texts.size());
   std::iota(ranked.begin(), ranked.end(), size_t{0});
   std::sort(ranked.begin(), ranked.end(), [&](size_t a, size_t b) {
-    const int compared = collator.compare(shown[a], shown[b]);
+    const int compared = keys[a].compare(keys[b]);
     return compared != 0 ? compared < 0 : texts[a] < texts[b];
   });
   std::vector<double> rank(texts.size());
@@ -350,10 +368,22 @@ FieldValue GridModel::ColumnValue(size_t row, int column) const {
     case ColumnKind::kPlain:
       return query_field < 0 ? FieldValue{} : rows_->Value(row, query_field);
     case ColumnKind::kCalculated:
-      return definition.calculate ? definition.calculate(RowView(*rows_, row)) : std::string();
+      // A calculation or look-up that reads the ledger may fail: its cell is empty then, in sorting and
+      // grouping too, and the failure is told once.
+      try {
+        return definition.calculate ? definition.calculate(RowView(*rows_, row)) : std::string();
+      } catch (...) {
+        ReportCurrentFailure();
+        return std::string();
+      }
     case ColumnKind::kLookup:
       if (!definition.lookup || query_field < 0) return std::string();
-      return definition.lookup->Text(rows_->Text(row, query_field), definition.lookup_field);
+      try {
+        return definition.lookup->Text(rows_->Text(row, query_field), definition.lookup_field);
+      } catch (...) {
+        ReportCurrentFailure();
+        return std::string();
+      }
   }
   return {};
 }
@@ -514,11 +544,17 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !fetching_held_ && rows_ && !Arranged() && !rows_->AllLoaded();
+  return !parent.isValid() && !fetching_held_ && !failed_ && rows_ && !Arranged() && !rows_->AllLoaded();
 }
 
+// Asked for by the view while it lays out or scrolls: a failure stops here.
 void GridModel::fetchMore(const QModelIndex& parent) {
-  if (canFetchMore(parent)) ReadMore([this] { rows_->FetchMore(); });
+  if (!canFetchMore(parent)) return;
+  try {
+    ReadMore([this] { rows_->FetchMore(); });
+  } catch (...) {
+    ReportCurrentFailure();
+  }
 }
 
 }  // namespace money

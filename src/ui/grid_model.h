@@ -46,7 +46,8 @@ class GridModel : public QAbstractItemModel {
   void SetBatchSize(size_t rows) { batch_size_ = rows == 0 ? kDefaultBatchSize : rows; }
 
   // Runs the query and reads its first batch (all rows when the grid is arranged). Throws DatabaseError.
-  void Open(LedgerDatabase& database, std::string select_text);
+  void Open(LedgerDatabase& database, ListQuery query);
+  void Open(LedgerDatabase& database, std::string select_text) { Open(database, ListByPosition(std::move(select_text))); }
   void Close();
   bool IsOpen() const { return rows_ != nullptr; }
   // Runs the query again and reads as Open does; the arrangement stays.
@@ -109,6 +110,16 @@ class GridModel : public QAbstractItemModel {
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
+  // Inside a catch block: the failure being handled, if it is the first since the list was opened, is
+  // told once by ReadFailed; later ones are dropped. A cell that cannot be read shows empty, a batch
+  // that cannot be read ends the fetching.
+  void ReportCurrentFailure() const;
+  bool HasFailed() const { return failed_; }
+
+ signals:
+  // Queued: the first failure of a read the view asked for (a cell, a batch, a rearrangement).
+  void ReadFailed(const QString& message);
+
  private:
   // A column's order over all rows: by number, or by the rank of its text in the collation.
   struct ColumnOrder {
@@ -145,6 +156,7 @@ class GridModel : public QAbstractItemModel {
   bool group_footers_ = false;
   size_t batch_size_ = kDefaultBatchSize;
   bool fetching_held_ = false;
+  mutable bool failed_ = false;
 
   std::unique_ptr<RowCache> rows_;
   std::vector<size_t> order_;  // cache rows in grid order, when arranged

@@ -40,6 +40,14 @@ void GridView::doItemsLayout() {
   if (grid_model != nullptr) grid_model->HoldFetching(false);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if ((action == MoveEnd || action == MoveHome) && modifiers.testFlag(Qt::ControlModifier)) {
+    emit JumpRequested(action == MoveEnd);
+    return currentIndex();
+  }
+  return QTreeView::moveCursor(action, modifiers);
+}
+
 void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* grid_model = qobject_cast<const GridModel*>(index.model());
   if (grid_model == nullptr || grid_model->KindOf(index) != GridModel::RowKind::kGroup) {

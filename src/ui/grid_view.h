@@ -20,9 +20,13 @@ class GridView : public QTreeView {
 
  signals:
   void ColumnDroppedBack(const QString& field);
+  // Ctrl+Home / Ctrl+End: the grid moves to its real first or last row (the view knows only the rows
+  // read so far).
+  void JumpRequested(bool to_end);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -50,16 +50,21 @@ GroupGrid::GroupGrid(QWidget* parent)
   layout->addWidget(panel_);
   layout->addLayout(body);
 
+  // The operator's arrangements read every row first: a failure is told once, like the view's reads.
   connect(header_, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-    Rearrange([&] { model_->sort(column, order); });
+    Guarded([&] { Rearrange([&] { model_->sort(column, order); }); });
   });
   connect(header_, &GridHeader::FilterRequested, this, [this](int column) {
-    ShowFilterList(model_->Columns().at(static_cast<size_t>(column)).field);
+    Guarded([&] { ShowFilterList(model_->Columns().at(static_cast<size_t>(column)).field); });
   });
-  connect(header_, &GridHeader::ColumnDroppedBack, this, [this](const QString& field) { Ungroup(field.toStdString()); });
-  connect(view_, &GridView::ColumnDroppedBack, this, [this](const QString& field) { Ungroup(field.toStdString()); });
+  connect(header_, &GridHeader::ColumnDroppedBack, this,
+          [this](const QString& field) { Guarded([&] { Ungroup(field.toStdString()); }); });
+  connect(view_, &GridView::ColumnDroppedBack, this,
+          [this](const QString& field) { Guarded([&] { Ungroup(field.toStdString()); }); });
   connect(panel_, &GroupPanel::GroupRequested, this,
-          [this](const QString& field, int level) { GroupBy(field.toStdString(), level); });
+          [this](const QString& field, int level) { Guarded([&] { GroupBy(field.toStdString(), level); }); });
+  connect(model_, &GridModel::ReadFailed, this, &GroupGrid::ReadFailed);
+  connect(view_, &GridView::JumpRequested, this, [this](bool to_end) { Guarded([&] { to_end ? Last() : First(); }); });
   connect(header_, &QHeaderView::sectionMoved, this, [this] {
     view_->UpdateTreePosition();
     footer_->update();
@@ -106,8 +111,8 @@ void GroupGrid::ApplyColumns() {
   }
 }
 
-void GroupGrid::Open(LedgerDatabase& database, std::string select_text) {
-  model_->Open(database, std::move(select_text));
+void GroupGrid::Open(LedgerDatabase& database, ListQuery query) {
+  model_->Open(database, std::move(query));
   SyncArrangement();
   FocusFirstRow();
 }
@@ -247,6 +252,15 @@ std::vector<int> GroupGrid::DisplayedColumns() const {
 }
 
 std::vector<size_t> GroupGrid::RowsInGridOrder() { return model_->RowsInGridOrder(); }
+
+template <typename Action>
+void GroupGrid::Guarded(Action action) {
+  try {
+    action();
+  } catch (...) {
+    model_->ReportCurrentFailure();
+  }
+}
 
 void GroupGrid::First() {
   if (!IsEmpty()) SetCurrentPosition(0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/field_value.h"
+#include "storage/row_cache_reader.h"
 #include "ui/grid_columns.h"
 #include "ui/print_table.h"
 #include "ui/record_list.h"
@@ -49,7 +50,8 @@ class GroupGrid : public QWidget, public RecordList {
   void SetKeyField(std::string field);
 
   // Runs the query, reads its first batch and stands on the first row. Throws DatabaseError.
-  void Open(LedgerDatabase& database, std::string select_text);
+  void Open(LedgerDatabase& database, ListQuery query);
+  void Open(LedgerDatabase& database, std::string select_text) { Open(database, ListByPosition(std::move(select_text))); }
   // Lets the query go; the grid shows no rows.
   void Close();
 
@@ -113,6 +115,9 @@ class GroupGrid : public QWidget, public RecordList {
   // A double-click anywhere in the rows but on a group row (which opens or closes the group).
   void RowDoubleClicked();
   void CurrentRowChanged();
+  // Queued, once per opening: the first failure of a read the view or the operator's arrangement asked
+  // for (its cells stay empty). The window shows it as its one message.
+  void ReadFailed(const QString& message);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +125,8 @@ class GroupGrid : public QWidget, public RecordList {
  private:
   template <typename Change>
   void Rearrange(Change change);
+  template <typename Action>
+  void Guarded(Action action);
   void ApplyColumns();
   void SyncArrangement();
   void FocusFirstRow();

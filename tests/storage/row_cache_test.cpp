@@ -7,6 +7,7 @@
 #include "storage/ledger_database.h"
 #include "storage/row_view.h"
 #include "support/ledger_fixture.h"
+#include "transactions/entry_kind.h"
 
 namespace money {
 namespace {
@@ -22,24 +23,46 @@ std::string Numbers(int failing = 0) {
 class RowCacheTest : public test::LedgerFixture {};
 
 TEST_F(RowCacheTest, ReadsOneBatchPerRequestAndNothingBeforeIt) {
-  RowCache rows(db_, Numbers(), 100);
-  EXPECT_EQ(rows.LoadedCount(), 0u);
-  EXPECT_FALSE(rows.AllLoaded());
-  EXPECT_EQ(rows.FetchMore(), 100u);
-  EXPECT_EQ(rows.LoadedCount(), 100u);
-  EXPECT_EQ(rows.FetchMore(), 100u);
-  EXPECT_FALSE(rows.AllLoaded());
-  EXPECT_EQ(rows.FetchMore(), 50u);
-  EXPECT_TRUE(rows.AllLoaded());
-  EXPECT_EQ(rows.FetchMore(), 0u);
-  EXPECT_EQ(rows.LoadedCount(), 250u);
-  EXPECT_EQ(rows.Number(249, rows.FieldIndex("num")), 250);
+  for (const ListQuery& query : {ListByPosition(Numbers()), ListByKey(Numbers(), "Num", false)}) {
+    SCOPED_TRACE(query.continuation);
+    RowCache rows(db_, query, 100);
+    EXPECT_EQ(rows.LoadedCount(), 0u);
+    EXPECT_FALSE(rows.AllLoaded());
+    EXPECT_EQ(rows.FetchMore(), 100u);
+    EXPECT_EQ(rows.LoadedCount(), 100u);
+    EXPECT_EQ(rows.FetchMore(), 100u);
+    EXPECT_FALSE(rows.AllLoaded());
+    EXPECT_EQ(rows.FetchMore(), 50u);
+    EXPECT_TRUE(rows.AllLoaded());
+    EXPECT_EQ(rows.FetchMore(), 0u);
+    ASSERT_EQ(rows.LoadedCount(), 250u);
+    for (size_t row = 0; row < 250; ++row) ASSERT_EQ(rows.Number(row, rows.FieldIndex("num")), row + 1.0);
+  }
 }
 
+// A failing batch leaves nothing of itself behind, and the next request reads it again.
 TEST_F(RowCacheTest, StepsNoFurtherThanTheRowAfterTheBatch) {
-  RowCache rows(db_, Numbers(102), 100);
+  RowCache rows(db_, ListByKey(Numbers(102), "Num", false), 100);
   EXPECT_EQ(rows.FetchMore(), 100u);
   EXPECT_THROW(rows.FetchMore(), DatabaseError);
+  EXPECT_EQ(rows.LoadedCount(), 100u);
+  EXPECT_FALSE(rows.AllLoaded());
+  EXPECT_THROW(rows.FetchMore(), DatabaseError);
+}
+
+// Rows of one key are read in one batch, so that the next batch can start past the key.
+TEST_F(RowCacheTest, ABatchByKeyEndsOnlyWhereTheKeyChanges) {
+  const std::string pairs =
+      "with recursive n(i) as (select 1 union all select i+1 from n where i<30) "
+      "select i / 4 as Four, i from n order by Four desc, i";
+  RowCache rows(db_, ListByKey(pairs, "Four", true), 5);
+  EXPECT_EQ(rows.FetchMore(), 7u);  // three rows of key 7, all four of key 6
+  EXPECT_EQ(rows.FetchMore(), 8u);
+  EXPECT_EQ(rows.LoadAll(), 15u);
+  std::vector<double> order;
+  for (size_t row = 0; row < rows.LoadedCount(); ++row) order.push_back(rows.Number(row, 1));
+  EXPECT_EQ(order, (std::vector<double>{28, 29, 30, 24, 25, 26, 27, 20, 21, 22, 23, 16, 17, 18, 19, 12, 13, 14, 15,
+                                        8,  9,  10, 11, 4,  5,  6,  7,  1,  2,  3}));
 }
 
 TEST_F(RowCacheTest, KeepsEveryKindOfFieldValue) {
@@ -70,6 +93,12 @@ TEST_F(RowCacheTest, KeepsEveryKindOfFieldValue) {
   EXPECT_EQ(row.Text("no such field"), "");
 }
 
+TEST_F(RowCacheTest, AWholeListIsReadByItsFirstRequest) {
+  RowCache rows(db_, ListQuery{Numbers(), "", "", true, ""}, 10);
+  EXPECT_EQ(rows.FetchMore(), 250u);
+  EXPECT_TRUE(rows.AllLoaded());
+}
+
 TEST_F(RowCacheTest, RefreshDropsTheRowsAndSeesTheBooksAnew) {
   RowCache rows(db_, "select * from B_KM order by id", 2);
   EXPECT_EQ(rows.LoadAll(), 3u);
@@ -79,6 +108,33 @@ TEST_F(RowCacheTest, RefreshDropsTheRowsAndSeesTheBooksAnew) {
   EXPECT_FALSE(rows.AllLoaded());
   EXPECT_EQ(rows.LoadAll(), 4u);
   EXPECT_EQ(rows.Text(3, rows.FieldIndex("lmc")), "节余\\银行");
+}
+
+// With the rollback journal a reader's snapshot would keep every writer from committing: a list open with
+// only its first batch read holds none, so saves of this connection and of another one go through, and
+// the next batch goes on below the last serial number read.
+TEST_F(RowCacheTest, SavesGoThroughWhileAListIsHalfReadWithTheRollbackJournal) {
+  db_.ExecuteOwn("pragma journal_mode=delete", {});
+  AddSubject("2001", "餐饮");
+  AddSubject("3001", "现金");
+  for (int i = 1; i <= 5; ++i) {
+    PostAs(EntryKind::Expense, "2005.03.0" + std::to_string(i), "3001", "2001", i, "", "9999", "");
+  }
+  RowCache rows(db_, ListByKey("select * from B_SZ where lb=2 order by lsh desc", "lsh", true), 2);
+  EXPECT_EQ(rows.FetchMore(), 2u);
+
+  LedgerDatabase other;
+  other.Open(db_.File());
+  other.BeginTrans();
+  other.Execute("delete from B_MX where lsh=2");
+  other.Execute("delete from B_SZ where lsh=2");
+  EXPECT_NO_THROW(other.CommitTrans());
+  EXPECT_NO_THROW(PostAs(EntryKind::Expense, "2005.03.09", "3001", "2001", 9, "", "9999", ""));
+
+  rows.LoadAll();
+  std::vector<double> serials;
+  for (size_t row = 0; row < rows.LoadedCount(); ++row) serials.push_back(rows.Number(row, rows.FieldIndex("lsh")));
+  EXPECT_EQ(serials, (std::vector<double>{5, 4, 3, 1}));
 }
 
 // A cache kept half read holds its snapshot on a connection of its own: after another process has
@@ -99,13 +155,14 @@ TEST_F(RowCacheTest, AHalfReadCacheNeverKeepsThisConnectionFromWriting) {
 
 TEST_F(RowCacheTest, EmptyResultHasItsFieldsAndNoRows) {
   RowCache rows(db_, "select * from B_SZ where lb=1 order by lsh desc", 100);
-  EXPECT_TRUE(rows.AllLoaded());
   EXPECT_EQ(rows.FetchMore(), 0u);
+  EXPECT_TRUE(rows.AllLoaded());
   EXPECT_EQ(rows.FieldIndex("kmbhs"), 2);
 }
 
 TEST_F(RowCacheTest, BadQueryIsTheDatabasesError) {
   EXPECT_THROW(RowCache(db_, "select * from B_NOTHING", 10), DatabaseError);
+  EXPECT_THROW(RowCache(db_, ListByKey("select * from B_KM", "nothing", false), 10), DatabaseError);
 }
 
 }  // namespace

@@ -196,6 +196,25 @@ TEST_F(GroupGridTest, OpeningReadsOneBatchAndScrollingReadsMore) {
   EXPECT_THAT(ModelCheck::Reports(), IsEmpty());
 }
 
+// The view alone knows only the rows read so far: Ctrl+End goes to the real last row, Ctrl+Home back.
+TEST_F(GroupGridTest, CtrlEndAndCtrlHomeGoToTheRealLastAndFirstRow) {
+  PostLargeJournal(250);
+  OpenJournal(100);
+  QTest::keyClick(grid_.View(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(grid_.CurrentText("lsh"), "1");
+  EXPECT_EQ(grid_.View()->currentIndex(), Model().index(249, 0));
+  QTest::keyClick(grid_.View(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(grid_.CurrentText("lsh"), "250");
+
+  // Grouped by month, the last row is the oldest entry of the newest month, its group opened.
+  grid_.GroupBy("ym");
+  grid_.CollapseAll();
+  QTest::keyClick(grid_.View(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(grid_.CurrentText("lsh"), "225");
+  EXPECT_TRUE(grid_.CurrentIsDataRow());
+  EXPECT_TRUE(grid_.View()->isExpanded(grid_.View()->currentIndex().parent()));
+}
+
 TEST_F(GroupGridTest, ColumnsTakeCaptionsWidthsFormatsCalculationsAndLookups) {
   PostSmallJournal();
   OpenJournal();
@@ -554,19 +573,87 @@ constexpr const char* kFailingList =
     "with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
     "select i as lsh, case when i = 150 then abs(i - i - 9223372036854775807 - 1) else i end as je from n";
 
+// A batch the view asks for that cannot be read stops at the model: the rows read stay, the fetching
+// ends, and the grid tells the failure once, after the view's own work. Arranging on request throws.
 TEST_F(GroupGridTest, ReadFailuresShowTheRowsReadAndLeaveTheModelWhole) {
   grid_.SetColumns({PlainColumn("lsh", "流水号"), PlainColumn("je", "金额")});
   grid_.Open(db_, kFailingList);
+  QSignalSpy failures(&grid_, &GroupGrid::ReadFailed);
   EXPECT_EQ(Model().rowCount(), 100);
-  EXPECT_THROW(Model().fetchMore({}), DatabaseError);
-  EXPECT_EQ(Model().rowCount(), 149);
-  EXPECT_EQ(Model().index(148, 0).data().toString(), QString("149"));
+  EXPECT_NO_THROW(Model().fetchMore({}));
+  EXPECT_EQ(Model().rowCount(), 100);
+  EXPECT_EQ(Model().index(99, 0).data().toString(), QString("100"));
+  EXPECT_FALSE(Model().canFetchMore({}));
+  EXPECT_EQ(failures.count(), 0);
+  QApplication::processEvents();
+  EXPECT_EQ(failures.count(), 1);
 
   grid_.Open(db_, kFailingList);
   EXPECT_THROW(grid_.GroupBy("je"), DatabaseError);
   EXPECT_FALSE(Model().IsOpen());
   EXPECT_EQ(Model().rowCount(), 0);
   EXPECT_TRUE(grid_.IsEmpty());
+}
+
+// Qt's painter warnings while the grid paints; a failure unwinding through a paint leaves its painter active.
+class WarningCatcher {
+ public:
+  WarningCatcher() {
+    Warnings().clear();
+    previous_ = qInstallMessageHandler(&Collect);
+  }
+  ~WarningCatcher() { qInstallMessageHandler(previous_); }
+  static std::vector<std::string>& Warnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+  }
+
+ private:
+  static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QStringLiteral("ainter"))) {
+      Warnings().push_back(text.toStdString());
+    }
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(GroupGridTest, AColumnFailingOnEveryReadIsToldOnceWhileScrollingSortingAndGrouping) {
+  PostLargeJournal(250);
+  std::vector<GridColumn> columns = JournalColumns();
+  columns.push_back(CalculatedColumn("bad", "坏列", 60, [](const RowView&) -> std::string {
+    throw DatabaseError("disk I/O error", 10, 10, "select zy from B_SZ where lsh=?");
+  }));
+  grid_.SetColumns(columns);
+  grid_.SetSummaries({AmountTotal("je")});
+  grid_.SetBatchSize(100);
+  QSignalSpy failures(&grid_, &GroupGrid::ReadFailed);
+  WarningCatcher catcher;
+  grid_.Open(db_, ListByKey(kIncomeList, "lsh", true));
+  grid_.resize(900, 400);
+  grid_.show();
+  const int bad = Model().ColumnOf("bad");
+  grid_.View()->scrollTo(Model().index(0, bad));
+  grid_.grab();
+  QScrollBar* scroll = grid_.View()->verticalScrollBar();
+  scroll->setValue(scroll->maximum());
+  grid_.grab();
+  QTest::keyClick(grid_.View(), Qt::Key_End, Qt::ControlModifier);
+  grid_.grab();
+  grid_.Header()->setSortIndicator(bad, Qt::DescendingOrder);
+  grid_.grab();
+  emit grid_.Panel()->GroupRequested(QStringLiteral("bad"), 0);
+  grid_.ExpandAll();
+  grid_.grab();
+  emit grid_.Panel()->GroupRequested(QStringLiteral("ym"), 1);
+  grid_.grab();
+  QApplication::processEvents();
+
+  ASSERT_EQ(failures.count(), 1);
+  EXPECT_THAT(failures.front().front().toString().toStdString(), ::testing::HasSubstr("disk I/O error"));
+  EXPECT_THAT(catcher.Warnings(), IsEmpty());
+  EXPECT_EQ(grid_.GroupedFields(), (std::vector<std::string>{"bad", "ym"}));
+  EXPECT_EQ(grid_.RowsInGridOrder().size(), 250u);
+  EXPECT_EQ(Model().CellText(0, bad), "");
 }
 
 // A double-click as the platform delivers it: press, release, double-click, release.

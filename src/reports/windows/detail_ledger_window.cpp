@@ -7,12 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "reports/detail_list_query.h"
 #include "reports/detail_messages.h"
 #include "reports/detail_totals.h"
 #include "reports/windows/grid_xls_export.h"
 #include "storage/row_view.h"
 #include "storage/settings_file.h"
 #include "ui/error_guard.h"
+#include "ui/grid_model.h"
 #include "ui/group_grid.h"
 #include "ui/message_service.h"
 #include "ui/named_widgets.h"
@@ -120,6 +122,7 @@ void DetailLedgerWindow::BuildControls() {
   connect(collapse_button, &QPushButton::clicked, grid_, &GroupGrid::CollapseAll);
   connect(excel_button, &QPushButton::clicked, this, guarded([this] { SaveAsExcel(); }));
   connect(exit_button, &QPushButton::clicked, this, &QDialog::reject);
+  connect(grid_, &GroupGrid::ReadFailed, this, [this](const QString& message) { messages_.ShowError(this, message); });
 }
 
 void DetailLedgerWindow::Show(const DetailRequest& request) {
@@ -136,11 +139,15 @@ void DetailLedgerWindow::Show(const DetailRequest& request) {
 
 // The look-ups first, then the totals, then the lines, which the look-ups complete.
 void DetailLedgerWindow::Open(const DetailRequest& request) {
+  // Every opening lists the lines in the statement's order, as a fresh window does: a header-click sort
+  // of an earlier showing does not stay (it would read and sort every line at each later opening).
+  grid_->ClearSort();
   lookups_.Open(database_);
   const DetailTotals totals = ReadDetailTotals(database_, request.totals_query);
   grid_->SetFooterText("lsh", QString::fromStdString(CountFooterText(totals.count)), Qt::AlignLeft);
   grid_->SetFooterText("je", QString::fromStdString(SumFooterText(totals.sum)), Qt::AlignRight);
-  grid_->Open(database_, request.detail_query);
+  const size_t batch = DetailLedgerOf(kind_).batch_size > 0 ? DetailLedgerOf(kind_).batch_size : GridModel::kDefaultBatchSize;
+  grid_->Open(database_, DetailListQuery(database_, request.detail_query, totals.count, batch));
 }
 
 void DetailLedgerWindow::CloseQueries() {

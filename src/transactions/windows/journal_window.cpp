@@ -85,7 +85,7 @@ JournalWindow::JournalWindow(EntryKind kind, LedgerDatabase& database, MessageSe
   grid_->SetSummaries({AmountTotal("je")});
   grid_->SetGroupFooters(traits.group_footers);
   grid_->SetKeyField("lsh");
-  grid_->Open(database_, traits.entry_list);
+  grid_->Open(database_, ListByKey(traits.entry_list, "lsh", true));
 }
 
 void JournalWindow::BuildControls() {
@@ -120,6 +120,7 @@ void JournalWindow::BuildControls() {
   connect(delete_button, &QPushButton::clicked, this, guarded(&JournalWindow::DeleteFocused));
   connect(refresh_button, &QPushButton::clicked, this, guarded(&JournalWindow::ReloadEntries));
   connect(exit_button, &QPushButton::clicked, this, [this] { FrameOf(*this).close(); });
+  connect(grid_, &GroupGrid::ReadFailed, this, [this](const QString& message) { messages_.ShowError(this, message); });
 }
 
 void JournalWindow::ReloadEntries() { grid_->Refresh(); }

@@ -328,8 +328,9 @@ TEST_F(DetailLedgerTest, ReopeningForAnotherSubjectShowsOnlyItsLinesAndTotalsRea
   Post(EntryKind::Income, "2005.04.02", "1001", "3002", 100);
   Show(SubjectRequest("3002", "节余\\现金"), [&] {
     EXPECT_EQ(window_->windowTitle(), QString("科目明细 _ 节余\\现金"));
-    // The operator's sorting stays with the window.
-    EXPECT_THAT(Column("lsh"), ElementsAre("5", "6"));
+    // An earlier showing's sort does not stay: every opening lists the lines newest first.
+    EXPECT_THAT(Column("lsh"), ElementsAre("6", "5"));
+    EXPECT_EQ(Grid().Header()->sortIndicatorSection(), -1);
     EXPECT_THAT(Column("kmbh"), ElementsAre("3002", "3002"));
     EXPECT_EQ(FooterUnder("lsh"), QString("个数=2"));
     EXPECT_EQ(FooterUnder("je"), QString("107.50"));

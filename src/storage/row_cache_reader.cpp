@@ -1,0 +1,149 @@
+#include "storage/row_cache_reader.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "storage/database_messages.h"
+#include "storage/ledger_database.h"
+#include "storage/query_dataset.h"
+#include "storage/sql_dialect.h"
+#include "storage/statement.h"
+
+namespace money {
+
+namespace {
+
+Statement PrepareOn(sqlite3* connection, const std::string& text) {
+  return Statement(connection, AdaptStatement(text), text);
+}
+
+std::vector<std::string> FieldNamesOf(const Statement& statement) {
+  std::vector<std::string> names;
+  for (int i = 0; i < statement.ColumnCount(); ++i) names.push_back(statement.ColumnName(i));
+  return names;
+}
+
+FieldValue ValueOf(const Statement& statement, int index) {
+  switch (statement.ColumnType(index)) {
+    case SQLITE_INTEGER:
+      return statement.Integer(index);
+    case SQLITE_FLOAT:
+      return statement.Double(index);
+    case SQLITE_NULL:
+      return std::monostate{};
+    default:
+      return statement.Text(index);
+  }
+}
+
+void AppendCell(const Statement& statement, int index, RowBatch& batch) {
+  StoredCell cell;
+  switch (statement.ColumnType(index)) {
+    case SQLITE_INTEGER:
+      cell.kind = StoredCell::Kind::kInteger;
+      cell.integer = statement.Integer(index);
+      break;
+    case SQLITE_FLOAT:
+      cell.kind = StoredCell::Kind::kReal;
+      cell.real = statement.Double(index);
+      break;
+    case SQLITE_NULL:
+      break;
+    default: {
+      const std::string text = statement.Text(index);
+      if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("field too long");
+      cell.kind = StoredCell::Kind::kText;
+      cell.offset = batch.texts.size();
+      cell.size = static_cast<std::uint32_t>(text.size());
+      batch.texts += text;
+    }
+  }
+  batch.cells.push_back(cell);
+}
+
+const std::filesystem::path& LedgerFileOf(const LedgerDatabase& database, const std::string& statement) {
+  if (!database.Connected()) throw DatabaseError(kNotConnectedMessage, SQLITE_MISUSE, SQLITE_MISUSE, statement);
+  return database.File();
+}
+
+}  // namespace
+
+ListQuery ListByPosition(std::string select_text) {
+  std::string continuation = "select * from (" + select_text + ") limit -1 offset ?";
+  return {std::move(select_text), "", std::move(continuation), false, ""};
+}
+
+std::string RowsPastKey(const std::string& select_text, const std::string& key_field, bool descending) {
+  // The inner order holds: SQLite flattens the two and walks the same index on from the key.
+  return "select * from (" + select_text + ") where " + key_field + (descending ? "<" : ">") + "?";
+}
+
+ListQuery ListByKey(std::string select_text, std::string key_field, bool descending) {
+  std::string continuation = RowsPastKey(select_text, key_field, descending);
+  return {std::move(select_text), std::move(key_field), std::move(continuation), false, ""};
+}
+
+ListReader::ListReader(const std::filesystem::path& ledger, ListQuery query)
+    : query_(std::move(query)), connection_(std::make_unique<ReadConnection>(ledger)) {
+  field_names_ = FieldNamesOf(PrepareOn(connection_->Handle(), query_.select_text));
+  if (!query_.key_field.empty()) {
+    key_index_ = IndexOfField(field_names_, query_.key_field);
+    if (key_index_ < 0) {
+      throw DatabaseError("no field named " + query_.key_field, SQLITE_ERROR, SQLITE_ERROR, query_.select_text);
+    }
+  }
+}
+
+ListReader::ListReader(LedgerDatabase& database, ListQuery query)
+    : ListReader(LedgerFileOf(database, query.select_text), std::move(query)) {
+  database.PrepareReadOn(connection_->Handle(), query_.select_text);
+}
+
+ListReader::~ListReader() = default;
+
+RowBatch ListReader::Read(const ReadPosition& from, size_t limit) {
+  if (!from.started && query_.whole) limit = std::numeric_limits<size_t>::max();
+  return ReadWith(from.started ? query_.continuation : query_.select_text, from, limit);
+}
+
+RowBatch ListReader::ReadRest(const ReadPosition& from) {
+  const std::string& text = !from.started ? query_.select_text
+                            : query_.rest.empty() ? query_.continuation
+                                                  : query_.rest;
+  return ReadWith(text, from, std::numeric_limits<size_t>::max());
+}
+
+RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from, size_t limit) {
+  RowBatch batch;
+  batch.after = from;
+  const bool first = !from.started;
+  Statement statement = PrepareOn(connection_->Handle(), text);
+  if (!first) {
+    if (key_index_ >= 0) {
+      statement.Bind(1, from.last_key);
+    } else {
+      statement.BindInteger(1, static_cast<long long>(from.rows));
+    }
+  }
+  const int fields = static_cast<int>(field_names_.size());
+  batch.after.started = true;
+  while (true) {
+    if (!statement.Step()) {
+      batch.ended = true;
+      break;
+    }
+    if (batch.rows >= limit) {
+      // One row past the batch tells whether the list goes on, and whether the last key has more rows.
+      if (key_index_ < 0 || ValueOf(statement, key_index_) != batch.after.last_key) break;
+    }
+    for (int i = 0; i < fields; ++i) AppendCell(statement, i, batch);
+    if (key_index_ >= 0) batch.after.last_key = ValueOf(statement, key_index_);
+    ++batch.rows;
+    ++batch.after.rows;
+  }
+  return batch;
+}
+
+}  // namespace money

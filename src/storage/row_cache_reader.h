@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/field_value.h"
+
+namespace money {
+
+class LedgerDatabase;
+class ReadConnection;
+
+// How a list is read a batch at a time without holding a read transaction between batches: its SELECT
+// (the rows in their order), and how to read on after the rows read so far. With a key field, the rows
+// come ordered by that field and `continuation` selects, in the same order, those past a key value given
+// to its one "?"; batches end only where the key changes, so rows of one key are read together. Without
+// one, batches go on by position (`limit -1 offset ?`), which suits lists that nobody changes while
+// they are read. `whole`: the first batch reads every row (a small list, or one that costs a sort of all
+// its rows before the first anyway). `rest`, when given: all rows past a key in one read, by a cheaper
+// path than batch after batch of `continuation` (the same rows in the same order).
+struct ListQuery {
+  std::string select_text;
+  std::string key_field;
+  std::string continuation;
+  bool whole = false;
+  std::string rest;
+};
+
+// A list read in batches by position.
+ListQuery ListByPosition(std::string select_text);
+// A list ordered by a key field (descending: newest first), read on from the last key by the same SELECT
+// restricted to the keys past it.
+ListQuery ListByKey(std::string select_text, std::string key_field, bool descending);
+// "select * from (S) where key<?" (">?" ascending): the rows of a SELECT past a key, in its order.
+std::string RowsPastKey(const std::string& select_text, const std::string& key_field, bool descending);
+
+// A field value as a list keeps it: texts in the batch's text buffer.
+struct StoredCell {
+  enum class Kind : std::uint8_t { kNull, kInteger, kReal, kText };
+  Kind kind = Kind::kNull;
+  std::uint32_t size = 0;  // text length in bytes
+  union {
+    long long integer = 0;
+    double real;
+    size_t offset;  // text start in the buffer
+  };
+};
+
+// Where reading stands: nothing read yet, or after some rows (their count, the last key).
+struct ReadPosition {
+  bool started = false;
+  size_t rows = 0;
+  FieldValue last_key;
+};
+
+// Rows read in one short read: whole rows, one cell per field, their texts in one buffer.
+struct RowBatch {
+  std::vector<StoredCell> cells;
+  std::string texts;
+  size_t rows = 0;
+  bool ended = false;  // the list has no rows after these
+  ReadPosition after;  // where the next batch starts
+};
+
+// Reads the batches of one list on a read-only connection of its own. Each Read is one statement run to
+// where the batch ends and then let go, so no snapshot of the ledger is held between batches. One thread
+// at a time may use a reader; it may be another than the one that made it.
+class ListReader {
+ public:
+  // Opens the connection and prepares the SELECT (its fields are known, nothing is read).
+  // Throws DatabaseError.
+  ListReader(const std::filesystem::path& ledger, ListQuery query);
+  // As above, and tells the database's statement observer of the SELECT.
+  ListReader(LedgerDatabase& database, ListQuery query);
+  ~ListReader();
+  ListReader(const ListReader&) = delete;
+  ListReader& operator=(const ListReader&) = delete;
+
+  const std::vector<std::string>& FieldNames() const { return field_names_; }
+  const ListQuery& Query() const { return query_; }
+  // Index of the key field; -1 when the list is read by position.
+  int KeyIndex() const { return key_index_; }
+
+  // Reads at most `limit` rows from `from` (more only to finish the rows of the last key), one short read.
+  // Throws DatabaseError; then nothing of the batch is returned.
+  RowBatch Read(const ReadPosition& from, size_t limit);
+  // Reads every row from `from` in one read, by `rest` when the list has one.
+  RowBatch ReadRest(const ReadPosition& from);
+
+ private:
+  ListQuery query_;
+  std::unique_ptr<ReadConnection> connection_;
+  std::vector<std::string> field_names_;
+  RowBatch ReadWith(const std::string& text, const ReadPosition& from, size_t limit);
+
+  int key_index_ = -1;
+};
+
+}  // namespace money
