@@ -337,54 +337,6 @@ void GroupGrid::CollapseAll() {
   }
 }
 
-PrintTable GroupGrid::PrintState() {
-  model_->LoadAllRows();
-  PrintTable table;
-  table.tree_lines = !model_->GroupedFields().empty();
-  for (int visual = 0; visual < header_->count(); ++visual) {
-    const int logical = header_->logicalIndex(visual);
-    if (header_->isSectionHidden(logical)) continue;
-    // A column is printed aligned as its first data row is shown.
-    const QVariant shown = model_->IndexOfPosition(0, logical).data(Qt::TextAlignmentRole);
-    const Qt::Alignment alignment = shown.isValid() ? shown.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
-    table.columns.push_back({QString::fromStdString(model_->Columns()[static_cast<size_t>(logical)].caption),
-                             header_->sectionSize(logical), alignment});
-  }
-  AddPrintRows(table, {}, 0);
-  if (!footer_->isHidden()) {
-    for (int visual = 0; visual < header_->count(); ++visual) {
-      const int logical = header_->logicalIndex(visual);
-      if (header_->isSectionHidden(logical)) continue;
-      table.footer.push_back({footer_->Text(logical), footer_->AlignmentOf(logical)});
-    }
-  }
-  return table;
-}
-
-void GroupGrid::AddPrintRows(PrintTable& table, const QModelIndex& parent, int level) const {
-  for (int row = 0; row < model_->rowCount(parent); ++row) {
-    const QModelIndex index = model_->index(row, 0, parent);
-    PrintRow line;
-    line.level = level;
-    const bool group = model_->KindOf(index) == GridModel::RowKind::kGroup;
-    for (int visual = 0; visual < header_->count(); ++visual) {
-      const int logical = header_->logicalIndex(visual);
-      if (header_->isSectionHidden(logical)) continue;
-      const QModelIndex cell = model_->index(row, logical, parent);
-      line.cells << (group ? QString::fromStdString(model_->SummaryCellText(cell)) : cell.data().toString());
-    }
-    if (group && !line.cells.isEmpty()) {
-      const QString label = QString::fromStdString(model_->GroupLabel(index));
-      line.cells[0] = line.cells[0].isEmpty() ? label : label + "  " + line.cells[0];
-    }
-    line.has_children = group;
-    line.expanded = group && view_->isExpanded(index);
-    table.rows.push_back(line);
-    if (line.expanded) AddPrintRows(table, index, level + 1);
-  }
-}
-
-
 bool GroupGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     const QModelIndex index = view_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());

@@ -13,7 +13,6 @@
 #include "storage/field_value.h"
 #include "storage/row_cache_reader.h"
 #include "ui/grid_columns.h"
-#include "ui/print_table.h"
 #include "ui/record_list.h"
 
 namespace money {
@@ -86,9 +85,6 @@ class GroupGrid : public QWidget, public RecordList {
   // and every data row in grid order (reads all rows; rows inside collapsed groups included).
   std::vector<int> DisplayedColumns() const;
   std::vector<size_t> RowsInGridOrder();
-  // The grid's current state for the print preview: all rows read, group rows, data rows of expanded
-  // groups and footer rows as shown, and the summary footer while it is shown.
-  PrintTable PrintState();
 
   GridModel* Model() const { return model_; }
   GridView* View() const { return view_; }
@@ -132,7 +128,6 @@ class GroupGrid : public QWidget, public RecordList {
   void FocusFirstRow();
   void FocusIndex(const QModelIndex& index);
   void RefreshGrouped();
-  void AddPrintRows(PrintTable& table, const QModelIndex& parent, int level) const;
 
   GridModel* model_;
   GridView* view_;

@@ -1,165 +1,352 @@
 #include "ui/report_painter.h"
 
-#include <QFontMetricsF>
-#include <QPaintDevice>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
-#include <cmath>
 
 namespace money {
 
 namespace {
 
-constexpr double kScreenDpi = 96;
-constexpr double kCellPadding = 3;  // screen pixels left and right of a cell's text
-constexpr double kRowPadding = 2;   // screen pixels above and below a row's text
-constexpr double kIndent = 16;      // screen pixels per tree level
-constexpr double kButtonSize = 9;   // screen pixels, the expand button's side
+constexpr double kScreenPixel = ReportPainter::kUnitsPerInch / 96;  // the on-screen sizes below, in units
+constexpr int kFontUnits = 80;                                     // 8 pt
+constexpr double kCellPadding = 3 * kScreenPixel;                  // left and right of a cell's text
+constexpr double kRowPadding = 2 * kScreenPixel;                   // above and below a row's text
+constexpr double kIndent = 16 * kScreenPixel;                      // per tree level
+constexpr double kButtonSize = 9 * kScreenPixel;                   // the expand button's side
+constexpr double kMarginMm = 12.7;
+constexpr size_t kWidthSample = 2000;  // lines whose values set the column widths
+constexpr size_t kProgressEvery = 1024;
 const QColor kGridColor(128, 128, 128);
 const QColor kHeaderBackground(212, 208, 200);
 const QColor kTreeLineColor(96, 96, 96);
+const QString kBreakAfter = QStringLiteral(" \\/-_");
+
+QFont ReportFont() {
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(kFontUnits);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
 
 }  // namespace
 
-ReportPainter::ReportPainter(PrintTable table, QSizeF area, const QPaintDevice& device)
-    : table_(std::move(table)), font_("Times New Roman"), scale_(device.logicalDpiX() / kScreenDpi) {
-  font_.setPointSizeF(8);
-  const QFontMetricsF metrics(font_, &device);
-  row_height_ = std::ceil(metrics.height() + 2 * kRowPadding * scale_);
-  rows_per_page_ = std::max(1, static_cast<int>((area.height() - row_height_) / row_height_));
+ReportPainter::ReportPainter(PrintTable table)
+    : table_(std::move(table)),
+      font_(ReportFont()),
+      metrics_(font_),
+      text_height_(metrics_.height()),
+      padding_(kCellPadding),
+      row_padding_(kRowPadding),
+      indent_(kIndent) {}
 
+size_t ReportPainter::LineCount() const { return table_.lines->LineCount() + (table_.footer.empty() ? 0 : 1); }
+
+QPageLayout ReportPainter::PageLayout() const {
+  return QPageLayout(QPageSize(QPageSize::Letter), orientation_, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                     QPageLayout::Millimeter);
+}
+
+// The sum of the characters' advances: kept per character, since a report measures millions of texts.
+double ReportPainter::TextWidth(const QString& text) const {
+  double width = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+    auto found = advances_.constFind(code);
+    if (found == advances_.constEnd()) found = advances_.insert(code, metrics_.horizontalAdvance(text.mid(i, pair ? 2 : 1)));
+    width += *found;
+    if (pair) ++i;
+  }
+  return width;
+}
+
+// Greedy, character by character (Chinese has no spaces), breaking after a blank, "\", "/", "-" or "_"
+// where one lies in the second half of the line; a line break in the text is kept.
+QStringList ReportPainter::Wrap(const QString& text, double width) const {
+  if (!text.contains(QLatin1Char('\n')) && TextWidth(text) <= width) return {text};
+  QStringList lines;
+  QString line;
+  double used = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r')) continue;
+    if (c == QLatin1Char('\n')) {
+      lines << line;
+      line.clear();
+      used = 0;
+      continue;
+    }
+    const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString unit = text.mid(i, length);
+    const double advance = TextWidth(unit);
+    if (used + advance > width && !line.isEmpty()) {
+      qsizetype cut = line.size();
+      for (qsizetype b = line.size() - 1; b >= line.size() / 2 && b > 0; --b) {
+        if (kBreakAfter.contains(line[b])) {
+          cut = b + 1;
+          break;
+        }
+      }
+      lines << line.left(cut);
+      line = line.mid(cut);
+      used = TextWidth(line);
+      if (used + advance > width && !line.isEmpty()) {
+        lines << line;
+        line.clear();
+        used = 0;
+      }
+    }
+    line += unit;
+    used += advance;
+    i += length - 1;
+  }
+  lines << line;
+  return lines;
+}
+
+double ReportPainter::IndentOf(const PrintRow& row) const {
+  return table_.tree_lines ? indent_ * (row.level + 1) : 0;
+}
+
+double ReportPainter::CellTextLeft(size_t column, const PrintRow& row) const {
+  return edges_[column] + padding_ + (column == 0 ? IndentOf(row) : 0);
+}
+
+ReportPainter::Line ReportPainter::LineAt(size_t line) const {
+  Line made;
+  if (line < table_.lines->LineCount()) {
+    made.row = table_.lines->Line(line);
+    return made;
+  }
+  made.footer = true;
+  for (const PrintCell& cell : table_.footer) made.row.cells << cell.text;
+  return made;
+}
+
+// Columns as wide as their content; past the paper's width, the widest give way down to a common cap.
+void ReportPainter::FitColumns() {
+  const QPageLayout portrait(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                             QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+  const QRectF area = portrait.paintRect(QPageLayout::Inch);
   double total = 0;
-  for (const PrintColumn& column : table_.columns) total += column.width * scale_;
-  const double narrowing = total > area.width() ? area.width() / total : 1;
-  edges_.push_back(0);
-  for (const PrintColumn& column : table_.columns) edges_.push_back(edges_.back() + column.width * scale_ * narrowing);
+  for (const double width : natural_) total += width;
+  orientation_ = total <= area.width() * kUnitsPerInch ? QPageLayout::Portrait : QPageLayout::Landscape;
+  page_width_ = (orientation_ == QPageLayout::Portrait ? area.width() : area.height()) * kUnitsPerInch;
+  page_height_ = (orientation_ == QPageLayout::Portrait ? area.height() : area.width()) * kUnitsPerInch;
 
-  lines_.resize(table_.rows.size());
-  std::vector<bool> sibling_follows;  // by level, scanning upwards from the last row
-  for (size_t i = table_.rows.size(); i-- > 0;) {
-    const size_t level = static_cast<size_t>(table_.rows[i].level);
-    sibling_follows.resize(level + 1, false);
-    lines_[i].later_sibling = sibling_follows[level];
-    sibling_follows[level] = true;
+  std::vector<double> floor(natural_.size());
+  for (size_t c = 0; c < natural_.size(); ++c) {
+    floor[c] = std::min(natural_[c], 2 * padding_ + TextWidth(QStringLiteral("中中")) +
+                                         (c == 0 && table_.tree_lines ? indent_ : 0));
   }
-  std::vector<bool> continues;  // by level, for the latest row of that level scanning downwards
-  for (size_t i = 0; i < table_.rows.size(); ++i) {
-    const size_t level = static_cast<size_t>(table_.rows[i].level);
-    continues.resize(level + 1, false);
-    lines_[i].ancestor_continues.assign(continues.begin(), continues.begin() + static_cast<long>(level));
-    continues[level] = lines_[i].later_sibling;
+  const auto widths_under = [&](double cap) {
+    std::vector<double> widths(natural_.size());
+    for (size_t c = 0; c < natural_.size(); ++c) widths[c] = std::max(floor[c], std::min(natural_[c], cap));
+    return widths;
+  };
+  const auto sum = [](const std::vector<double>& widths) {
+    double s = 0;
+    for (const double w : widths) s += w;
+    return s;
+  };
+  std::vector<double> widths = natural_;
+  if (total > page_width_) {
+    double low = 0;
+    double high = *std::max_element(natural_.begin(), natural_.end());
+    for (int step = 0; step < 60; ++step) {
+      const double cap = (low + high) / 2;
+      (sum(widths_under(cap)) > page_width_ ? high : low) = cap;
+    }
+    widths = widths_under(low);
   }
+  edges_.assign(1, 0);
+  for (const double width : widths) edges_.push_back(edges_.back() + width);
+
+  size_t caption_lines = 1;
+  for (size_t c = 0; c < table_.columns.size(); ++c) {
+    const QRectF cell = HeaderCell(c);
+    caption_lines = std::max<size_t>(caption_lines, Wrap(table_.columns[c].caption, cell.width() - 2 * padding_).size());
+  }
+  header_height_ = static_cast<double>(caption_lines) * text_height_ + 2 * row_padding_;
 }
 
-int ReportPainter::PageCount() const {
-  const int lines = static_cast<int>(LineCount());
-  return std::max(1, (lines + rows_per_page_ - 1) / rows_per_page_);
+QRectF ReportPainter::HeaderCell(size_t column) const {
+  return QRectF(edges_[column], 0, edges_[column + 1] - edges_[column], header_height_);
 }
 
-void ReportPainter::PaintPage(QPainter& painter, int page) const {
+double ReportPainter::RowHeight(const Line& line) const {
+  size_t lines = 1;
+  if (!line.row.spanning.isEmpty()) {
+    lines = Wrap(line.row.spanning, edges_.back() - padding_ - CellTextLeft(0, line.row)).size();
+  } else {
+    for (qsizetype c = 0; c < line.row.cells.size() && c + 1 < static_cast<qsizetype>(edges_.size()); ++c) {
+      const auto column = static_cast<size_t>(c);
+      const double width = edges_[column + 1] - padding_ - CellTextLeft(column, line.row);
+      lines = std::max<size_t>(lines, Wrap(line.row.cells[c], width).size());
+    }
+  }
+  return static_cast<double>(lines) * text_height_ + 2 * row_padding_;
+}
+
+bool ReportPainter::LayOut(const Progress& progress) {
+  page_starts_.clear();
+  const size_t columns = table_.columns.size();
+  natural_.assign(columns, 0);
+  const auto widen = [&](size_t column, const QString& text, double indent) {
+    if (column < columns) natural_[column] = std::max(natural_[column], indent + 2 * padding_ + TextWidth(text));
+  };
+  for (size_t c = 0; c < columns; ++c) widen(c, table_.columns[c].caption, 0);
+  const size_t count = LineCount();
+  const auto widen_to = [&](const Line& line) {
+    if (!line.row.spanning.isEmpty()) return;
+    for (qsizetype c = 0; c < line.row.cells.size(); ++c) {
+      widen(static_cast<size_t>(c), line.row.cells[c], c == 0 ? IndentOf(line.row) : 0);
+    }
+  };
+  const size_t sample = std::min(count, kWidthSample);
+  for (size_t i = 0; i < sample; ++i) widen_to(LineAt(i));
+  if (!table_.footer.empty()) widen_to(LineAt(count - 1));
+  FitColumns();
+
+  const double room = page_height_ - header_height_;
+  double used = 0;
+  page_starts_.push_back(0);
+  for (size_t i = 0; i < count; ++i) {
+    if (progress && i % kProgressEvery == 0 && !progress(i)) {
+      page_starts_.clear();
+      return false;
+    }
+    const double height = RowHeight(LineAt(i));
+    if (used > 0 && used + height > room) {
+      page_starts_.push_back(i);
+      used = 0;
+    }
+    used += height;
+  }
+  page_starts_.push_back(count);
+  return true;
+}
+
+std::vector<ReportPainter::Line> ReportPainter::LinesOf(int page) const {
+  std::vector<Line> lines;
+  double top = header_height_;
+  for (size_t i = page_starts_[static_cast<size_t>(page)]; i < page_starts_[static_cast<size_t>(page) + 1]; ++i) {
+    Line line = LineAt(i);
+    line.index = i;
+    line.top = top;
+    line.height = RowHeight(line);
+    top += line.height;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<ReportPainter::PlacedText> ReportPainter::PageTexts(int page) const {
+  std::vector<PlacedText> texts;
+  const auto place = [&](const QRectF& cell, double left, const QString& value, Qt::Alignment alignment) {
+    const QRectF text(left, cell.top() + row_padding_, cell.right() - padding_ - left,
+                      cell.height() - 2 * row_padding_);
+    texts.push_back({cell, text, value, Wrap(value, text.width()), alignment});
+  };
+  for (size_t c = 0; c < table_.columns.size(); ++c) {
+    const QRectF cell = HeaderCell(c);
+    place(cell, cell.left() + padding_, table_.columns[c].caption, Qt::AlignLeft);
+  }
+  for (const Line& line : LinesOf(page)) {
+    if (!line.row.spanning.isEmpty()) {
+      const QRectF span(edges_.front(), line.top, edges_.back() - edges_.front(), line.height);
+      place(span, CellTextLeft(0, line.row), line.row.spanning, Qt::AlignLeft);
+      continue;
+    }
+    for (qsizetype c = 0; c < line.row.cells.size() && c < static_cast<qsizetype>(table_.columns.size()); ++c) {
+      const auto column = static_cast<size_t>(c);
+      const QRectF cell(edges_[column], line.top, edges_[column + 1] - edges_[column], line.height);
+      const Qt::Alignment alignment =
+          line.footer ? table_.footer[column].alignment : table_.columns[column].alignment;
+      place(cell, CellTextLeft(column, line.row), line.row.cells[c], alignment);
+    }
+  }
+  return texts;
+}
+
+void ReportPainter::PaintPage(QPainter& painter, int page, double dots_per_inch) const {
   painter.save();
+  painter.scale(dots_per_inch / kUnitsPerInch, dots_per_inch / kUnitsPerInch);
   painter.setFont(font_);
-  PaintHeader(painter);
-  const size_t first = static_cast<size_t>(page) * static_cast<size_t>(rows_per_page_);
-  const size_t end = std::min(LineCount(), first + static_cast<size_t>(rows_per_page_));
-  for (size_t line = first; line < end; ++line) {
-    const double top = row_height_ * static_cast<double>(line - first + 1);
-    if (line < table_.rows.size()) {
-      PaintRow(painter, line, top);
+  const QPen grid(kGridColor, 0);
+  for (size_t c = 0; c < table_.columns.size(); ++c) {
+    painter.fillRect(HeaderCell(c), kHeaderBackground);
+    painter.setPen(grid);
+    painter.drawRect(HeaderCell(c));
+  }
+  for (const Line& line : LinesOf(page)) {
+    const QRectF whole(edges_.front(), line.top, edges_.back() - edges_.front(), line.height);
+    if (line.footer) painter.fillRect(whole, kHeaderBackground);
+    painter.setPen(grid);
+    if (!line.row.spanning.isEmpty()) {
+      painter.drawRect(whole);
     } else {
-      PaintFooter(painter, top);
+      for (size_t c = 0; c + 1 < edges_.size(); ++c) {
+        painter.drawRect(QRectF(edges_[c], line.top, edges_[c + 1] - edges_[c], line.height));
+      }
+    }
+    if (table_.tree_lines && !line.footer) PaintTreeLines(painter, line);
+  }
+  painter.setPen(Qt::black);
+  for (const PlacedText& text : PageTexts(page)) {
+    for (qsizetype l = 0; l < text.lines.size(); ++l) {
+      const QRectF at(text.text.left(), text.text.top() + static_cast<double>(l) * text_height_, text.text.width(),
+                      text_height_);
+      painter.drawText(at, text.alignment | Qt::AlignTop | Qt::TextSingleLine, text.lines[l]);
     }
   }
   painter.restore();
 }
 
-void ReportPainter::PaintHeader(QPainter& painter) const {
-  const double padding = kCellPadding * scale_;
-  for (size_t c = 0; c < table_.columns.size(); ++c) {
-    const QRectF cell(edges_[c], 0, edges_[c + 1] - edges_[c], row_height_);
-    painter.fillRect(cell, kHeaderBackground);
-    painter.setPen(kGridColor);
-    painter.drawRect(cell);
-    painter.setPen(Qt::black);
-    const QRectF text = cell.adjusted(padding, 0, -padding, 0);
-    const QString caption =
-        painter.fontMetrics().elidedText(table_.columns[c].caption, Qt::ElideRight, static_cast<int>(text.width()));
-    painter.drawText(text, Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft, caption);
-  }
-}
-
-void ReportPainter::PaintRow(QPainter& painter, size_t row, double top) const {
-  const double padding = kCellPadding * scale_;
-  const PrintRow& cells = table_.rows[row];
-  for (size_t c = 0; c < table_.columns.size(); ++c) {
-    const QRectF cell(edges_[c], top, edges_[c + 1] - edges_[c], row_height_);
-    painter.setPen(kGridColor);
-    painter.drawRect(cell);
-    double indent = 0;
-    if (c == 0 && table_.tree_lines) indent = PaintTreeLines(painter, row, cell.left(), top);
-    const QRectF text = cell.adjusted(padding + indent, 0, -padding, 0);
-    if (text.width() <= 0 || static_cast<qsizetype>(c) >= cells.cells.size()) continue;
-    painter.setPen(Qt::black);
-    const QString shown = painter.fontMetrics().elidedText(cells.cells[static_cast<qsizetype>(c)], Qt::ElideRight,
-                                                           static_cast<int>(text.width()));
-    painter.drawText(text, table_.columns[c].alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-}
-
-void ReportPainter::PaintFooter(QPainter& painter, double top) const {
-  const double padding = kCellPadding * scale_;
-  for (size_t c = 0; c < table_.columns.size(); ++c) {
-    const QRectF cell(edges_[c], top, edges_[c + 1] - edges_[c], row_height_);
-    painter.fillRect(cell, kHeaderBackground);
-    painter.setPen(kGridColor);
-    painter.drawRect(cell);
-    if (c >= table_.footer.size()) continue;
-    const PrintCell& footer = table_.footer[c];
-    const QRectF text = cell.adjusted(padding, 0, -padding, 0);
-    painter.setPen(Qt::black);
-    const QString shown = painter.fontMetrics().elidedText(footer.text, Qt::ElideRight, static_cast<int>(text.width()));
-    painter.drawText(text, footer.alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-}
-
-double ReportPainter::PaintTreeLines(QPainter& painter, size_t row, double left, double top) const {
-  const double indent = kIndent * scale_;
-  const double bottom = top + row_height_;
-  const double middle = top + row_height_ / 2;
-  const PrintRow& node = table_.rows[row];
-  const RowLines& lines = lines_[row];
-  const auto centre = [&](size_t level) { return left + indent * static_cast<double>(level) + indent / 2; };
+void ReportPainter::PaintTreeLines(QPainter& painter, const Line& line) const {
+  const double top = line.top;
+  const double bottom = top + line.height;
+  const double middle = top + std::min(line.height, LineHeight()) / 2;
+  const PrintRow& node = line.row;
+  const auto centre = [&](size_t level) { return edges_.front() + indent_ * static_cast<double>(level) + indent_ / 2; };
 
   painter.setPen(QPen(kTreeLineColor, 0, Qt::DotLine));
-  for (size_t level = 0; level < lines.ancestor_continues.size(); ++level) {
-    if (lines.ancestor_continues[level]) painter.drawLine(QPointF(centre(level), top), QPointF(centre(level), bottom));
+  for (size_t level = 0; level < node.ancestor_continues.size(); ++level) {
+    if (node.ancestor_continues[level]) painter.drawLine(QPointF(centre(level), top), QPointF(centre(level), bottom));
   }
   const size_t level = static_cast<size_t>(node.level);
   const double x = centre(level);
-  painter.drawLine(QPointF(x, row == 0 ? middle : top), QPointF(x, lines.later_sibling ? bottom : middle));
-  painter.drawLine(QPointF(x, middle), QPointF(x + indent / 2, middle));
+  painter.drawLine(QPointF(x, line.index == 0 ? middle : top), QPointF(x, node.later_sibling ? bottom : middle));
+  painter.drawLine(QPointF(x, middle), QPointF(x + indent_ / 2, middle));
 
   if (node.has_children) {
-    const double half = kButtonSize * scale_ / 2;
+    const double half = kButtonSize / 2;
     const QRectF button(x - half, middle - half, 2 * half, 2 * half);
     painter.setPen(QPen(kTreeLineColor, 0));
     painter.fillRect(button, Qt::white);
     painter.drawRect(button);
     painter.setPen(QPen(Qt::black, 0));
-    const double arm = half - 2 * scale_;
+    const double arm = half - 2 * kScreenPixel;
     painter.drawLine(QPointF(x - arm, middle), QPointF(x + arm, middle));
     if (!node.expanded) painter.drawLine(QPointF(x, middle - arm), QPointF(x, middle + arm));
   }
-  return indent * static_cast<double>(level + 1);
 }
 
-void PrintTableOn(QPrinter& printer, const PrintTable& table) {
+void PrintReportOn(QPrinter& printer, const ReportPainter& report, const std::function<bool(int page)>& progress) {
+  printer.setPageLayout(report.PageLayout());
+  const int last = report.PageCount() - 1;
+  const int from = printer.fromPage() > 0 ? std::min(printer.fromPage() - 1, last) : 0;
+  const int to = printer.toPage() > 0 ? std::min(printer.toPage() - 1, last) : last;
   QPainter painter(&printer);
-  const ReportPainter report(table, printer.pageLayout().paintRectPixels(printer.resolution()).size(), printer);
-  for (int page = 0; page < report.PageCount(); ++page) {
-    if (page > 0) printer.newPage();
-    report.PaintPage(painter, page);
+  for (int page = from; page <= to; ++page) {
+    if (progress && !progress(page)) {
+      printer.abort();
+      return;
+    }
+    if (page > from) printer.newPage();
+    report.PaintPage(painter, page, printer.resolution());
   }
 }
 

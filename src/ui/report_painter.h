@@ -1,60 +1,109 @@
 #pragma once
 
 #include <QFont>
-#include <QSizeF>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QRectF>
+#include <functional>
 #include <vector>
 
 #include "ui/print_table.h"
 
 class QPainter;
-class QPaintDevice;
 class QPrinter;
 
 namespace money {
 
 // Lays a table out on report pages and paints them: the column headers on every page, grid lines, the
-// rows in Times New Roman 8 pt, for a tree its tree lines and expand buttons, and after the last row the
-// table's summary footer, if it has one. Columns keep their screen widths, narrowed together when they
-// are wider than the page. No title, and no page header or page footer text.
+// lines in Times New Roman 8 pt, for a tree its tree lines and expand buttons, group rows with their
+// group text across the line, and after the last line the table's summary footer, if it has one. No
+// title, and no page header or page footer text.
+//
+// Nothing is ever cut: columns are as wide as their content (captions, footer, and the values of the
+// first lines); the report turns to landscape when portrait is too narrow for them, and where even
+// landscape is too narrow the widest columns give way and their texts wrap onto more lines of the
+// row; a later value wider than its column wraps the same way.
+//
+// Only where each page starts is kept; a page's lines are made again from the source when it is
+// painted, so the memory does not grow with the number of lines. Sizes are in report units, tenths of
+// a point, from the printable area's top left corner.
 class ReportPainter {
  public:
-  // `area` is the printable area in the device's pixels; painting starts at the painter's origin.
-  ReportPainter(PrintTable table, QSizeF area, const QPaintDevice& device);
+  static constexpr double kUnitsPerInch = 720;
+  // Called now and then while laying out with the number of lines laid out so far; false stops it.
+  using Progress = std::function<bool(size_t lines_done)>;
 
-  int PageCount() const;
-  int RowsPerPage() const { return rows_per_page_; }
-  double RowHeight() const { return row_height_; }
-  // Left edge of each column and, last, the right edge of the table, in device pixels.
+  explicit ReportPainter(PrintTable table);
+
+  // Fits the columns, chooses the orientation and breaks the lines into pages; false when the progress
+  // callback stopped it (the report then has no pages).
+  bool LayOut(const Progress& progress = {});
+
+  QPageLayout::Orientation Orientation() const { return orientation_; }
+  int PageCount() const { return static_cast<int>(page_starts_.size()) - 1; }
+  size_t LineCount() const;  // the source's lines and the footer line
+  // The page layout of the paper: Letter, 12.7 mm margins, in the chosen orientation.
+  QPageLayout PageLayout() const;
+  // Left edge of each column and, last, the right edge of the table.
   const std::vector<double>& ColumnEdges() const { return edges_; }
+  // The height of a row of one text line, and the font the texts are measured and drawn in.
+  double LineHeight() const { return text_height_ + 2 * row_padding_; }
+  const QFont& Font() const { return font_; }
 
-  void PaintPage(QPainter& painter, int page) const;
+  // What a page shows: each text in its rectangle, split into the lines it is drawn as.
+  struct PlacedText {
+    QRectF cell;   // the cell (or the group row's span) the text belongs to
+    QRectF text;   // inside it, where the text lines go
+    QString value;  // the whole value
+    QStringList lines;
+    Qt::Alignment alignment;
+  };
+  std::vector<PlacedText> PageTexts(int page) const;
+
+  // Paints a page on a painter whose origin is the printable area's top left, for a device of the
+  // given resolution.
+  void PaintPage(QPainter& painter, int page, double dots_per_inch) const;
 
  private:
-  // Where the tree lines of a row run: through the row for each ancestor level with a later sibling,
-  // and on down from the node itself when it has a later sibling.
-  struct RowLines {
-    std::vector<bool> ancestor_continues;
-    bool later_sibling = false;
+  struct Line {
+    PrintRow row;
+    bool footer = false;
+    size_t index = 0;
+    double top = 0;
+    double height = 0;
   };
 
-  // The rows and the footer line.
-  size_t LineCount() const { return table_.rows.size() + (table_.footer.empty() ? 0 : 1); }
-  void PaintHeader(QPainter& painter) const;
-  void PaintRow(QPainter& painter, size_t row, double top) const;
-  void PaintFooter(QPainter& painter, double top) const;
-  // Draws the tree lines and button of a row in the first cell; returns the width they take.
-  double PaintTreeLines(QPainter& painter, size_t row, double left, double top) const;
+  double TextWidth(const QString& text) const;
+  QStringList Wrap(const QString& text, double width) const;
+  double CellTextLeft(size_t column, const PrintRow& row) const;
+  double IndentOf(const PrintRow& row) const;
+  void FitColumns();
+  double RowHeight(const Line& line) const;
+  std::vector<Line> LinesOf(int page) const;
+  Line LineAt(size_t line) const;
+  QRectF HeaderCell(size_t column) const;
+  void PaintTreeLines(QPainter& painter, const Line& line) const;
 
   PrintTable table_;
   QFont font_;
-  double scale_ = 1;  // device pixels per screen pixel
-  double row_height_ = 0;
-  int rows_per_page_ = 1;
+  QFontMetricsF metrics_;
+  mutable QHash<char32_t, double> advances_;
+  double text_height_ = 0;
+  double padding_ = 0;
+  double row_padding_ = 0;
+  double indent_ = 0;
+  QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
+  double page_width_ = 0;
+  double page_height_ = 0;
+  double header_height_ = 0;
+  std::vector<double> natural_;  // per column, the width its content asks for
   std::vector<double> edges_;
-  std::vector<RowLines> lines_;
+  std::vector<size_t> page_starts_;  // the first line of each page, then the line count
 };
 
-// Paints every page of the table on the printer, in order.
-void PrintTableOn(QPrinter& printer, const PrintTable& table);
+// Paints every page of the report on the printer, in order, with the report's page layout; `progress`
+// is called with each page about to be printed and stops the printing when it answers false.
+void PrintReportOn(QPrinter& printer, const ReportPainter& report, const std::function<bool(int page)>& progress = {});
 
 }  // namespace money

@@ -196,14 +196,16 @@ PrintTable TreeList::DisplayedTable() const {
     const TreeColumn& shown = model_->Columns()[static_cast<size_t>(column)];
     table.columns.push_back({QString::fromStdString(shown.caption), columnWidth(column), shown.alignment});
   }
+  std::vector<PrintRow> rows;
   for (const DisplayedNode& node : DisplayedNodes()) {
-    PrintRow& row = table.rows.emplace_back();
+    PrintRow& row = rows.emplace_back();
     for (int column : columns)
       row.cells.append(QString::fromStdString(model_->CellText(node.index.siblingAtColumn(column))));
     row.level = node.level;
     row.has_children = model_->rowCount(node.index) > 0;
     row.expanded = isExpanded(node.index);
   }
+  table.lines = std::make_shared<ListPrintSource>(std::move(rows));
   return table;
 }
 

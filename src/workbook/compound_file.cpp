@@ -115,21 +115,22 @@ void AppendEntry(LittleEndianBytes& file, const DirectoryEntry& entry) {
 
 }  // namespace
 
-std::string CompoundFile(std::u16string_view stream_name, std::string_view stream) {
-  if (stream.size() > kLargestStream) throw std::length_error("a stream too large for a compound file");
+CompoundFrame CompoundFileFrame(std::u16string_view stream_name, size_t stream_size) {
+  if (stream_size > kLargestStream) throw std::length_error("a stream too large for a compound file");
   if (stream_name.size() * 2 + 2 > kNameBytes) throw std::length_error("a stream name too long for a compound file");
-  const size_t stream_size = std::max(stream.size(), kMiniStreamCutoff);
-  const SectorPlan plan = PlanSectors(stream_size);
+  const size_t stored_size = std::max(stream_size, kMiniStreamCutoff);
+  const SectorPlan plan = PlanSectors(stored_size);
 
-  LittleEndianBytes file;
-  AppendHeader(file, plan);
-  file.Raw(stream).Zeros(plan.stream_sectors * kSectorSize - stream.size());
-  AppendFat(file, plan);
-  AppendDifat(file, plan);
-  AppendEntry(file, {u"Root Entry", kRootObject, 1, kEndOfChain, 0});
-  AppendEntry(file, {stream_name, kStreamObject, kNoStream, 0, stream_size});
-  for (size_t unused = 2; unused < kSectorSize / kDirectoryEntrySize; ++unused) AppendEntry(file, {});
-  return std::move(file).Take();
+  LittleEndianBytes before;
+  AppendHeader(before, plan);
+  LittleEndianBytes after;
+  after.Zeros(plan.stream_sectors * kSectorSize - stream_size);
+  AppendFat(after, plan);
+  AppendDifat(after, plan);
+  AppendEntry(after, {u"Root Entry", kRootObject, 1, kEndOfChain, 0});
+  AppendEntry(after, {stream_name, kStreamObject, kNoStream, 0, stored_size});
+  for (size_t unused = 2; unused < kSectorSize / kDirectoryEntrySize; ++unused) AppendEntry(after, {});
+  return {std::move(before).Take(), std::move(after).Take()};
 }
 
 }  // namespace money

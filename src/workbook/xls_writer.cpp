@@ -1,13 +1,17 @@
 #include "workbook/xls_writer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
 #include "workbook/biff_records.h"
 #include "workbook/compound_file.h"
-#include "text/file_output.h"
+#include "workbook/built_file.h"
 #include "workbook/little_endian_bytes.h"
 #include "workbook/shared_strings.h"
 #include "workbook/utf16_text.h"
@@ -17,6 +21,7 @@ namespace money {
 namespace {
 
 constexpr std::u16string_view kWorkbookStream = u"Workbook";
+constexpr const char* kScratchSuffix = ".rows";
 constexpr std::string_view kSheetNamePrefix = "Sheet";
 
 constexpr std::uint16_t kBiff8 = 0x0600;
@@ -117,10 +122,55 @@ void AppendWorkbookSettings(LittleEndianBytes& globals, const std::vector<std::s
   AppendRecord(globals, kBiffStyle, LittleEndianBytes().U16(0x8000).U8(0).U8(0xFF));
 }
 
+// Bytes on their way to a scratch file beside the workbook, written out in large pieces.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::filesystem::path path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "w+b")) {
+    if (file_ == nullptr) throw std::runtime_error(SystemFailure("Cannot create file", path_));
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile() {
+    std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+
+  void Write(LittleEndianBytes& bytes) {
+    if (std::fwrite(bytes.Bytes().data(), 1, bytes.Size(), file_) != bytes.Size()) {
+      throw std::runtime_error(SystemFailure("Cannot write file", path_));
+    }
+    size_ += bytes.Size();
+    bytes = LittleEndianBytes();
+  }
+  size_t Size() const { return size_; }
+
+  // Appends everything written to the open file `out`.
+  void CopyTo(std::FILE* out, const std::filesystem::path& out_path) {
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+      throw std::runtime_error(SystemFailure("Cannot write file", path_));
+    }
+    std::vector<char> buffer(kCopyBuffer);
+    for (size_t read = 0; (read = std::fread(buffer.data(), 1, buffer.size(), file_)) > 0;) {
+      if (std::fwrite(buffer.data(), 1, read, out) != read) throw std::runtime_error(SystemFailure("Cannot write file", out_path));
+    }
+    if (std::ferror(file_)) throw std::runtime_error(SystemFailure("Cannot write file", path_));
+  }
+
+ private:
+  static constexpr size_t kCopyBuffer = 1 << 20;
+  std::filesystem::path path_;
+  std::FILE* file_;
+  size_t size_ = 0;
+};
+
+// Writes the sheets' substreams to the scratch file as the rows come, and keeps what the globals need:
+// the shared strings and where each sheet starts.
 class SheetWriter {
  public:
-  SheetWriter(const XlsTable& table, const std::vector<std::string>& number_formats, SharedStrings& strings)
-      : table_(table), strings_(strings) {
+  SheetWriter(const XlsTable& table, const std::vector<std::string>& number_formats, SharedStrings& strings,
+              ScratchFile& out)
+      : table_(table), strings_(strings), out_(out) {
     for (const XlsColumn& column : table_.columns) {
       const auto found = std::find(number_formats.begin(), number_formats.end(), column.number_format);
       number_cell_.push_back(
@@ -130,8 +180,9 @@ class SheetWriter {
     }
   }
 
-  // The substream of the sheet holding the header row and the rows [first, end).
-  std::string Sheet(size_t first, size_t end, bool first_sheet) {
+  // The sheet holding the header row and the rows [first, end); false when `progress` stopped it.
+  bool Sheet(size_t first, size_t end, bool first_sheet, const XlsProgress& progress) {
+    sheet_starts_.push_back(out_.Size());
     LittleEndianBytes sheet;
     AppendBof(sheet, kWorksheetSubstream);
     AppendColumnWidths(sheet);
@@ -143,9 +194,11 @@ class SheetWriter {
 
     for (size_t column = 0; column < columns; ++column) AppendText(sheet, 0, column, table_.columns[column].caption);
     for (size_t row = first; row < end; ++row) {
+      if (row % kRowsBetweenReports == 0 && progress && !progress(row)) return false;
       for (size_t column = 0; column < columns; ++column) {
         AppendCell(sheet, 1 + row - first, column, table_.cell_of(row, column));
       }
+      if (sheet.Size() >= kScratchPiece) out_.Write(sheet);
     }
 
     LittleEndianBytes window;
@@ -153,10 +206,17 @@ class SheetWriter {
     window.U16(0).U16(0).U16(0).U32(0);
     AppendRecord(sheet, kBiffWindow2, window);
     AppendEof(sheet);
-    return std::move(sheet).Take();
+    out_.Write(sheet);
+    return true;
   }
 
+  // Where each sheet starts among the sheets' bytes.
+  const std::vector<size_t>& SheetStarts() const { return sheet_starts_; }
+
  private:
+  static constexpr size_t kScratchPiece = 1 << 16;
+  static constexpr size_t kRowsBetweenReports = 1024;
+
   void AppendColumnWidths(LittleEndianBytes& sheet) const {
     for (size_t column = 0; column < table_.columns.size(); ++column) {
       const int pixels = table_.columns[column].width_pixels;
@@ -192,28 +252,20 @@ class SheetWriter {
 
   const XlsTable& table_;
   SharedStrings& strings_;
+  ScratchFile& out_;
   std::vector<std::uint16_t> number_cell_;  // per column, the cell format of its numbers
+  std::vector<size_t> sheet_starts_;
 };
 
-std::string WorkbookStream(const XlsTable& table) {
-  if (table.columns.size() > kXlsSheetColumns) throw std::invalid_argument("more columns than a worksheet holds");
-  const size_t rows_per_sheet = kXlsSheetRows - 1;  // below the header row
-  const size_t sheet_count = std::max<size_t>(1, (table.row_count + rows_per_sheet - 1) / rows_per_sheet);
-
-  const std::vector<std::string> number_formats = NumberFormats(table);
-  SharedStrings strings;
-  SheetWriter writer(table, number_formats, strings);
-  std::vector<std::string> sheets;
-  for (size_t s = 0; s < sheet_count; ++s) {
-    const size_t first = s * rows_per_sheet;
-    sheets.push_back(writer.Sheet(first, std::min(table.row_count, first + rows_per_sheet), s == 0));
-  }
-
+// The workbook globals before the sheets: settings, the sheet list (each sheet's position in the stream,
+// the globals' own size included) and the shared strings.
+std::string Globals(const std::vector<std::string>& number_formats, const std::vector<size_t>& sheet_starts,
+                    const SharedStrings& strings) {
   LittleEndianBytes globals;
   AppendBof(globals, kGlobalsSubstream);
   AppendWorkbookSettings(globals, number_formats);
   std::vector<size_t> sheet_position_at;
-  for (size_t s = 0; s < sheet_count; ++s) {
+  for (size_t s = 0; s < sheet_starts.size(); ++s) {
     const std::string name = std::string(kSheetNamePrefix) + std::to_string(s + 1);
     LittleEndianBytes data;
     data.U32(0).U8(0).U8(0).U8(static_cast<std::uint8_t>(name.size())).U8(0).Raw(name);
@@ -222,21 +274,56 @@ std::string WorkbookStream(const XlsTable& table) {
   }
   strings.AppendTo(globals);
   AppendEof(globals);
-
-  size_t position = globals.Size();
-  for (size_t s = 0; s < sheet_count; ++s) {
-    globals.PutU32At(sheet_position_at[s], static_cast<std::uint32_t>(position));
-    position += sheets[s].size();
+  const size_t size = globals.Size();
+  for (size_t s = 0; s < sheet_starts.size(); ++s) {
+    globals.PutU32At(sheet_position_at[s], static_cast<std::uint32_t>(size + sheet_starts[s]));
   }
-  LittleEndianBytes stream = std::move(globals);
-  for (const std::string& sheet : sheets) stream.Raw(sheet);
-  return std::move(stream).Take();
+  return std::move(globals).Take();
+}
+
+struct Cancelled {};
+
+// The workbook file at `built`: the compound file's header, the globals, the sheets from the scratch
+// file, then the rest of the compound file.
+void WriteWorkbook(const std::filesystem::path& built, const XlsTable& table, const XlsProgress& progress) {
+  if (table.columns.size() > kXlsSheetColumns) throw std::invalid_argument("more columns than a worksheet holds");
+  const size_t rows_per_sheet = kXlsSheetRows - 1;  // below the header row
+  const size_t sheet_count = std::max<size_t>(1, (table.row_count + rows_per_sheet - 1) / rows_per_sheet);
+
+  const std::vector<std::string> number_formats = NumberFormats(table);
+  SharedStrings strings;
+  ScratchFile sheets(built.string() + kScratchSuffix);
+  SheetWriter writer(table, number_formats, strings, sheets);
+  for (size_t s = 0; s < sheet_count; ++s) {
+    const size_t first = s * rows_per_sheet;
+    if (!writer.Sheet(first, std::min(table.row_count, first + rows_per_sheet), s == 0, progress)) throw Cancelled{};
+  }
+  const std::string globals = Globals(number_formats, writer.SheetStarts(), strings);
+  const CompoundFrame frame = CompoundFileFrame(kWorkbookStream, globals.size() + sheets.Size());
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(built.c_str(), "wb"), &std::fclose);
+  if (!out) throw std::runtime_error(SystemFailure("Cannot create file", built));
+  const auto put = [&](std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) {
+      throw std::runtime_error(SystemFailure("Cannot write file", built));
+    }
+  };
+  put(frame.before);
+  put(globals);
+  sheets.CopyTo(out.get(), built);
+  put(frame.after);
+  if (std::fflush(out.get()) != 0) throw std::runtime_error(SystemFailure("Cannot write file", built));
 }
 
 }  // namespace
 
-void WriteXls(const std::filesystem::path& file, const XlsTable& table) {
-  WriteFileBytes(file, CompoundFile(kWorkbookStream, WorkbookStream(table)));
+bool WriteXls(const std::filesystem::path& file, const XlsTable& table, const XlsProgress& progress) {
+  try {
+    PlaceBuiltFile(file, [&](const std::filesystem::path& built) { WriteWorkbook(built, table, progress); });
+  } catch (const Cancelled&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace money

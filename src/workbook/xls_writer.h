@@ -29,12 +29,20 @@ struct XlsTable {
 inline constexpr size_t kXlsSheetRows = 65536;
 inline constexpr size_t kXlsSheetColumns = 256;
 
+// Called now and then while the rows are written, with the number of rows written so far; false stops
+// the writing.
+using XlsProgress = std::function<bool(size_t rows_done)>;
+
 // Writes the table as an Excel 97-2003 workbook (BIFF8 in a compound file), replacing any file of that
 // name. The header row and then the rows in order, on the worksheet "Sheet1"; rows that do not fit go
 // on to "Sheet2" and so on, each sheet starting with the header row again. Texts are Unicode strings of
-// the shared string table; numbers are floating point, shown by their column's number format. Throws
+// the shared string table; numbers are floating point, shown by their column's number format.
+//
+// The rows stream: each is read from the table once, as it is written, into a scratch file beside the
+// workbook, so the memory holds only the distinct texts, whatever the number of rows. Returns false,
+// leaving any file of that name as it was, when `progress` stopped the writing. Throws
 // std::invalid_argument for more than 256 columns, std::length_error for a text longer than a cell
 // holds, and std::runtime_error with the system's reason when the file cannot be written.
-void WriteXls(const std::filesystem::path& file, const XlsTable& table);
+bool WriteXls(const std::filesystem::path& file, const XlsTable& table, const XlsProgress& progress = {});
 
 }  // namespace money

@@ -27,6 +27,7 @@
 #include "ui/grid_header.h"
 #include "ui/grid_indicator.h"
 #include "ui/grid_model.h"
+#include "ui/grid_print_source.h"
 #include "ui/grid_view.h"
 #include "ui/group_panel.h"
 
@@ -836,18 +837,19 @@ TEST_F(GroupGridTest, ExportAndPrintTakeTheColumnsInDisplayOrderAndEveryRow) {
   grid_.GroupBy("ym");
   grid_.CollapseAll();
   grid_.View()->expand(Model().index(2, 0));
-  const PrintTable table = grid_.PrintState();
+  const PrintTable table = GridPrintTable(grid_);
   ASSERT_EQ(table.columns.size(), 11u);  // the grouped month is in the panel
   EXPECT_EQ(table.columns[0].caption, QString("金额"));
   EXPECT_TRUE(table.tree_lines);
-  ASSERT_EQ(table.rows.size(), 5u);
-  // Group rows: the grouped value first, the amount total in the amount column (here that same cell).
-  EXPECT_EQ(table.rows[0].cells[0], QString("年月 : 2005.01  合计 = 120.5"));
-  EXPECT_EQ(table.rows[2].cells[0], QString("年月 : 2005.03  合计 = 1235"));
-  EXPECT_EQ(table.rows[2].cells[1], QString());
-  EXPECT_TRUE(table.rows[2].expanded);
-  EXPECT_EQ(table.rows[3].cells[0], QString("0.43"));
-  EXPECT_EQ(table.rows[3].level, 1);
+  ASSERT_EQ(table.lines->LineCount(), 5u);
+  // Group rows: the grouped value and the amount total, across the line.
+  EXPECT_EQ(table.lines->Line(0).spanning, QString("年月 : 2005.01  合计 = 120.5"));
+  EXPECT_EQ(table.lines->Line(2).spanning, QString("年月 : 2005.03  合计 = 1235"));
+  EXPECT_TRUE(table.lines->Line(2).expanded);
+  EXPECT_FALSE(table.lines->Line(2).later_sibling);
+  EXPECT_EQ(table.lines->Line(3).cells[0], QString("0.43"));
+  EXPECT_EQ(table.lines->Line(3).level, 1);
+  EXPECT_EQ(table.lines->Line(3).ancestor_continues, std::vector<bool>{false});
   EXPECT_THAT(grid_.RowsInGridOrder(), ElementsAreArray({4u, 5u, 2u, 3u, 0u, 1u}));
 }
 

@@ -2,14 +2,16 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
+#include "support/whole_texts.h"
 #include "support/temp_folder.h"
 #include "ui/print_preview.h"
 #include "ui/report_painter.h"
@@ -17,23 +19,47 @@
 namespace money {
 namespace {
 
-// A Letter page at 96 dots per inch with the report's margins, painted on white.
+PrintTable TableOf(std::vector<PrintColumn> columns, std::vector<PrintRow> rows, bool tree = false) {
+  PrintTable table;
+  table.columns = std::move(columns);
+  table.lines = std::make_shared<ListPrintSource>(std::move(rows));
+  table.tree_lines = tree;
+  return table;
+}
+
+PrintRow Row(QStringList cells, int level = 0, bool has_children = false, bool expanded = false) {
+  PrintRow row;
+  row.cells = std::move(cells);
+  row.level = level;
+  row.has_children = has_children;
+  row.expanded = expanded;
+  return row;
+}
+
+PrintTable Rows(int count) {
+  std::vector<PrintRow> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(Row({QString::number(i), "0.00"}));
+  return TableOf({{"科目编号", 131, Qt::AlignLeft}, {"余额", 142, Qt::AlignRight}}, std::move(rows));
+}
+
+ReportPainter LaidOut(PrintTable table) {
+  ReportPainter report(std::move(table));
+  EXPECT_TRUE(report.LayOut());
+  return report;
+}
+
+// A Letter page at 96 dots per inch, painted on white from the margin.
 class ReportPageTest : public ::testing::Test {
  protected:
-  ReportPageTest() : page_(816, 1056, QImage::Format_RGB32) {
-    page_.fill(Qt::white);
-    area_ = PrintPreview::ReportPageLayout().paintRectPixels(page_.logicalDpiX()).size();
-  }
+  ReportPageTest() : page_(816, 1056, QImage::Format_RGB32) { page_.fill(Qt::white); }
 
-  ReportPainter Paint(const PrintTable& table, int page = 0) {
-    ReportPainter report(table, area_, page_);
+  void Paint(const ReportPainter& report, int page = 0) {
     QPainter painter(&page_);
     painter.translate(kMargin, kMargin);
-    report.PaintPage(painter, page);
-    return report;
+    report.PaintPage(painter, page, 96);
   }
 
-  // Dark pixels in a band of page rows, from the left margin to the given page column.
+  // Dark pixels in a band of page rows, between two page columns.
   bool InkIn(double top, double bottom, int left, int right) const {
     for (int y = static_cast<int>(std::ceil(top)); y < static_cast<int>(bottom); ++y) {
       for (int x = left; x < right; ++x) {
@@ -43,7 +69,6 @@ class ReportPageTest : public ::testing::Test {
     return false;
   }
 
-  // The rightmost dark pixel of a band, or -1.
   int InkRightEdge(double top, double bottom, int left, int right) const {
     int edge = -1;
     for (int y = static_cast<int>(std::ceil(top)) + 1; y < static_cast<int>(bottom) - 1; ++y) {
@@ -54,42 +79,66 @@ class ReportPageTest : public ::testing::Test {
     return edge;
   }
 
-  static PrintTable Rows(int count) {
-    PrintTable table;
-    table.columns = {{"科目编号", 131, Qt::AlignLeft}, {"余额", 142, Qt::AlignRight}};
-    for (int i = 0; i < count; ++i) table.rows.push_back({{QString::number(i), "0.00"}});
-    return table;
-  }
-
   static constexpr int kMargin = 48;  // 12.7 mm at 96 dots per inch
+  static constexpr double kPixel = 96 / ReportPainter::kUnitsPerInch;
   QImage page_;
-  QSizeF area_;
 };
 
-TEST_F(ReportPageTest, ThePrintableAreaIsLetterLessHalfAnInchEachSide) {
-  EXPECT_EQ(area_, QSizeF(720, 960));
-  const QPageLayout layout = PrintPreview::ReportPageLayout();
+TEST_F(ReportPageTest, LetterWithHalfInchMarginsTurningToLandscapeWhenTheColumnsNeedIt) {
+  const ReportPainter narrow = LaidOut(Rows(3));
+  EXPECT_EQ(narrow.Orientation(), QPageLayout::Portrait);
+  const QPageLayout layout = narrow.PageLayout();
   EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
-  EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
   EXPECT_EQ(layout.margins(QPageLayout::Millimeter), QMarginsF(12.7, 12.7, 12.7, 12.7));
+
+  // Ten columns of 15 digits need more than the 7.5 inches of a portrait page, less than 10.
+  std::vector<PrintColumn> columns(10, {"编号", 80, Qt::AlignLeft});
+  const ReportPainter wide = LaidOut(TableOf(columns, {Row(QStringList(10, "200100100100100"))}));
+  EXPECT_EQ(wide.Orientation(), QPageLayout::Landscape);
+  EXPECT_GT(wide.ColumnEdges().back(), 7.5 * ReportPainter::kUnitsPerInch);
+  EXPECT_LE(wide.ColumnEdges().back(), 10 * ReportPainter::kUnitsPerInch);
+  test::ExpectEveryTextWhole(wide, 0);
+  EXPECT_EQ(wide.PageTexts(0).back().lines.size(), 1) << "fitted, not wrapped";
+}
+
+TEST_F(ReportPageTest, ColumnsAreAsWideAsTheirContentAndTheWidestGiveWayWhereThePaperEnds) {
+  const QString name = QString(40, QChar(0x6C34));  // 40 characters
+  const QString memo = QString(200, QChar(0x8D39));
+  const ReportPainter report = LaidOut(TableOf({{"类别", 32, Qt::AlignLeft},
+                                                {"科目名称", 195, Qt::AlignLeft},
+                                                {"摘要", 140, Qt::AlignLeft},
+                                                {"金额", 107, Qt::AlignRight}},
+                                               {Row({"支出", name, memo, "-1234567.89"})}));
+  EXPECT_EQ(report.Orientation(), QPageLayout::Landscape);
+  const std::vector<double>& edges = report.ColumnEdges();
+  EXPECT_LE(edges.back(), 10 * ReportPainter::kUnitsPerInch + 0.01);
+  const QFontMetricsF metrics(report.Font());
+  EXPECT_GE(edges[1] - edges[0], metrics.horizontalAdvance("支出")) << "类别 wider than its 32 pixels";
+  EXPECT_GE(edges[4] - edges[3], metrics.horizontalAdvance("-1234567.89"));
+  const std::vector<ReportPainter::PlacedText> texts = report.PageTexts(0);
+  ASSERT_EQ(texts.size(), 8u);
+  EXPECT_EQ(texts[4].lines, QStringList{"支出"});
+  EXPECT_GT(texts[6].lines.size(), 1) << "the memo wraps";
+  EXPECT_EQ(texts[7].lines, QStringList{"-1234567.89"});
+  test::ExpectEveryTextWhole(report, 0);
 }
 
 TEST_F(ReportPageTest, HeaderThenRowsInTheirOrder) {
   // Row i holds i + 1 letters, so its ink reaches further right than the row above it.
-  PrintTable table;
-  table.columns = {{"名称", 300, Qt::AlignLeft}};
-  for (int i = 0; i < 5; ++i) table.rows.push_back({{QString(i + 1, 'W')}});
-  const ReportPainter report = Paint(table);
-  const double row = report.RowHeight();
+  std::vector<PrintRow> rows;
+  for (int i = 0; i < 5; ++i) rows.push_back(Row({QString(i + 1, 'W')}));
+  const ReportPainter report = LaidOut(TableOf({{"名称", 300, Qt::AlignLeft}}, rows));
+  Paint(report);
+  const double row = report.LineHeight() * kPixel;
   EXPECT_GT(row, 8.0);  // at least the 8 pt text height at 96 dots per inch
   EXPECT_LT(row, 24.0);
 
-  const QColor header = page_.pixel(kMargin + 250, kMargin + static_cast<int>(row / 2));
+  const QColor header = page_.pixel(kMargin + 3, kMargin + static_cast<int>(row / 2));
   EXPECT_NE(header, QColor(Qt::white)) << "the header row has its background";
   int previous = -1;
   for (int i = 0; i < 5; ++i) {
     const double top = kMargin + row * (i + 1);
-    const int edge = InkRightEdge(top, top + row, kMargin + 2, kMargin + 298);
+    const int edge = InkRightEdge(top, top + row, kMargin + 2, page_.width());
     EXPECT_GT(edge, previous) << "row " << i;
     previous = edge;
   }
@@ -98,12 +147,11 @@ TEST_F(ReportPageTest, HeaderThenRowsInTheirOrder) {
 }
 
 TEST_F(ReportPageTest, TreeButtonsShowWhetherANodeIsExpanded) {
-  PrintTable table;
-  table.tree_lines = true;
-  table.columns = {{"科目编号", 200, Qt::AlignLeft}};
-  table.rows = {{{"1"}, 0, true, true}, {{"1001"}, 1, true, false}, {{"1001001"}, 2, false, false}};
-  const ReportPainter report = Paint(table);
-  const double row = report.RowHeight();
+  const ReportPainter report =
+      LaidOut(TableOf({{"科目编号", 200, Qt::AlignLeft}},
+                      {Row({"1"}, 0, true, true), Row({"1001"}, 1, true, false), Row({"1001001"}, 2)}, true));
+  Paint(report);
+  const double row = report.LineHeight() * kPixel;
   const auto button_has_vertical_stroke = [&](int r, int level) {
     const int x = kMargin + 16 * level + 8;
     const double middle = kMargin + row * (r + 1) + row / 2;
@@ -119,76 +167,70 @@ TEST_F(ReportPageTest, TreeButtonsShowWhetherANodeIsExpanded) {
 }
 
 TEST_F(ReportPageTest, ManyRowsFillSeveralPagesAndTheLastHoldsTheRest) {
-  const ReportPainter first = Paint(Rows(200));
-  const int per_page = first.RowsPerPage();
-  EXPECT_EQ(per_page, static_cast<int>((area_.height() - first.RowHeight()) / first.RowHeight()));
-  EXPECT_EQ(first.PageCount(), (200 + per_page - 1) / per_page);
-  EXPECT_GT(first.PageCount(), 1);
+  const ReportPainter report = LaidOut(Rows(200));
+  ASSERT_GT(report.PageCount(), 1);
+  const double room = 10 * ReportPainter::kUnitsPerInch - report.LineHeight();  // below the header
+  const int per_page = static_cast<int>(room / report.LineHeight());
+  EXPECT_EQ(report.PageCount(), (200 + per_page - 1) / per_page);
+  const std::vector<ReportPainter::PlacedText> last = report.PageTexts(report.PageCount() - 1);
+  EXPECT_EQ(last.back().value, "0.00");
+  EXPECT_EQ(last[last.size() - 2].value, "199");
+  EXPECT_EQ(report.PageTexts(1)[2].value, QString::number(per_page)) << "page 2 goes on where page 1 ended";
 
-  page_.fill(Qt::white);
-  const ReportPainter last = Paint(Rows(200), first.PageCount() - 1);
-  const int rest = 200 - per_page * (first.PageCount() - 1);
-  const double end = kMargin + last.RowHeight() * (rest + 1);
-  EXPECT_TRUE(InkIn(end - last.RowHeight() + 2, end - 2, kMargin, kMargin + 100));
-  EXPECT_FALSE(InkIn(end + 2, kMargin + area_.height(), 0, page_.width()));
-
-  EXPECT_EQ(ReportPainter(Rows(0), area_, page_).PageCount(), 1) << "an empty report still has its header page";
+  EXPECT_EQ(LaidOut(Rows(0)).PageCount(), 1) << "an empty report still has its header page";
+  ReportPainter stopped(Rows(5000));
+  EXPECT_FALSE(stopped.LayOut([](size_t lines) { return lines < 2000; }));
 }
 
-TEST_F(ReportPageTest, ColumnsWiderThanThePageAreNarrowedTogether) {
-  PrintTable table;
-  table.columns = {{"a", 1000, Qt::AlignLeft}, {"b", 500, Qt::AlignLeft}};
-  const ReportPainter wide(table, area_, page_);
-  EXPECT_DOUBLE_EQ(wide.ColumnEdges().back(), area_.width());
-  EXPECT_DOUBLE_EQ(wide.ColumnEdges()[1], area_.width() * 2 / 3);
-
-  const ReportPainter narrow(Rows(1), area_, page_);
-  EXPECT_DOUBLE_EQ(narrow.ColumnEdges().back(), 131 + 142);
-}
-
-// The pages a printer receives: counted in the PDF file it writes.
-TEST(PrintTableOnTest, PrintsEveryPageOnTheReportPaper) {
+// The pages a printer receives: counted in the PDF file it writes, on landscape Letter paper.
+TEST(PrintReportOnTest, PrintsEveryPageOnTheReportPaper) {
   test::TempFolder folder;
   const QString file = QString::fromStdString((folder / "report.pdf").string());
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(file);
-  printer.setPageLayout(PrintPreview::ReportPageLayout());
 
-  PrintTable table;
-  table.columns = {{"科目编号", 131, Qt::AlignLeft}};
-  for (int i = 0; i < 150; ++i) table.rows.push_back({{QString::number(i)}});
-  const int pages =
-      ReportPainter(table, printer.pageLayout().paintRectPixels(printer.resolution()).size(), printer).PageCount();
-  PrintTableOn(printer, table);
+  std::vector<PrintRow> rows;
+  for (int i = 0; i < 150; ++i) rows.push_back(Row(QStringList(12, QString::number(i).repeated(8))));
+  ReportPainter report(TableOf(std::vector<PrintColumn>(12, {"编号", 80, Qt::AlignLeft}), rows));
+  ASSERT_TRUE(report.LayOut());
+  ASSERT_EQ(report.Orientation(), QPageLayout::Landscape);
+  std::vector<int> printed;
+  PrintReportOn(printer, report, [&](int page) {
+    printed.push_back(page);
+    return true;
+  });
 
   QFile pdf(file);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QString text = QString::fromLatin1(pdf.readAll());
-  EXPECT_GT(pages, 1);
-  EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), pages);
-  EXPECT_TRUE(text.contains(QRegularExpression("/MediaBox\\s*\\[0 0 612(\\.0*)? 792(\\.0*)?\\]")))
+  EXPECT_GT(report.PageCount(), 1);
+  EXPECT_EQ(static_cast<int>(printed.size()), report.PageCount());
+  EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), report.PageCount());
+  EXPECT_TRUE(text.contains(QRegularExpression("/MediaBox\\s*\\[0 0 792(\\.0*)? 612(\\.0*)?\\]")))
       << text.mid(text.indexOf("/MediaBox"), 40).toStdString();
 }
 
-TEST(PrintPreviewTest, PreviewsThePagesOfTheTableOnLetterPaper) {
-  PrintTable table;
-  table.columns = {{"科目编号", 131, Qt::AlignLeft}};
-  for (int i = 0; i < 150; ++i) table.rows.push_back({{QString::number(i)}});
-  PrintPreview preview(table);
-  const QPageLayout layout = preview.printer()->pageLayout();
-  EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
-  EXPECT_EQ(layout.margins(QPageLayout::Millimeter), QMarginsF(12.7, 12.7, 12.7, 12.7));
-
+TEST(PrintPreviewTest, ShowsOnePageAtATimeAndPagesThroughThem) {
+  PrintPreview preview(Rows(300));
+  ASSERT_TRUE(preview.LayOut());
   preview.open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-  auto* pages = preview.findChild<QPrintPreviewWidget*>();
-  ASSERT_NE(pages, nullptr);
-  const QPrinter& printer = *preview.printer();
-  EXPECT_EQ(
-      pages->pageCount(),
-      ReportPainter(table, printer.pageLayout().paintRectPixels(printer.resolution()).size(), printer).PageCount());
-  EXPECT_GT(pages->pageCount(), 1);
+  const int pages = preview.Report().PageCount();
+  ASSERT_GT(pages, 2);
+  auto* label = preview.findChild<QLabel*>("page");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QString("第 1 页，共 %1 页").arg(pages));
+  QTest::mouseClick(preview.findChild<QPushButton*>("next"), Qt::LeftButton);
+  EXPECT_EQ(preview.CurrentPage(), 1);
+  QTest::mouseClick(preview.findChild<QPushButton*>("last"), Qt::LeftButton);
+  EXPECT_EQ(label->text(), QString("第 %1 页，共 %1 页").arg(pages));
+  QTest::mouseClick(preview.findChild<QPushButton*>("next"), Qt::LeftButton);
+  EXPECT_EQ(preview.CurrentPage(), pages - 1);
+  QTest::keyClick(&preview, Qt::Key_Home);
+  EXPECT_EQ(preview.CurrentPage(), 0);
+  QTest::keyClick(&preview, Qt::Key_PageDown);
+  EXPECT_EQ(preview.CurrentPage(), 1);
   preview.reject();
 }
 

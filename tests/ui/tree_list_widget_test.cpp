@@ -354,13 +354,19 @@ TEST_F(TreeListTest, PrintTableIsTheDisplayedState) {
   EXPECT_EQ(table.columns[0].width, 150);
   EXPECT_EQ(table.columns[2].caption, QString::fromUtf8("余额"));
   EXPECT_TRUE(table.tree_lines);
-  ASSERT_EQ(table.rows.size(), 5u);  // 1, 1001, 1002, 2, 3
-  EXPECT_EQ(table.rows[1].cells.at(1), QString::fromUtf8("收入\\工资"));
-  EXPECT_EQ(table.rows[0].level, 0);
-  EXPECT_TRUE(table.rows[0].has_children && table.rows[0].expanded);
-  EXPECT_EQ(table.rows[1].level, 1);
-  EXPECT_TRUE(table.rows[1].has_children && !table.rows[1].expanded);
-  EXPECT_FALSE(table.rows[2].has_children);
+  ASSERT_EQ(table.lines->LineCount(), 5u);  // 1, 1001, 1002, 2, 3
+  const auto row = [&](size_t line) { return table.lines->Line(line); };
+  EXPECT_EQ(row(1).cells.at(1), QString::fromUtf8("收入\\工资"));
+  EXPECT_EQ(row(0).level, 0);
+  EXPECT_TRUE(row(0).has_children && row(0).expanded);
+  EXPECT_EQ(row(1).level, 1);
+  EXPECT_TRUE(row(1).has_children && !row(1).expanded);
+  EXPECT_FALSE(row(2).has_children);
+  // The tree lines: 1001 has a later sibling (1002), 1002 none, 2 goes on to 3.
+  EXPECT_TRUE(row(1).later_sibling);
+  EXPECT_FALSE(row(2).later_sibling);
+  EXPECT_EQ(row(2).ancestor_continues, std::vector<bool>{true});
+  EXPECT_FALSE(row(4).later_sibling);
 }
 
 // A chart of several thousand subjects in four levels, built in one transaction.

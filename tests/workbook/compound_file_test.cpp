@@ -15,6 +15,11 @@ std::string Pattern(size_t size) {
   return bytes;
 }
 
+std::string InFrame(const std::string& stream) {
+  const CompoundFrame frame = CompoundFileFrame(u"Workbook", stream.size());
+  return frame.before + stream + frame.after;
+}
+
 // The stream comes back whole through the directory and the FAT; a stream shorter than the mini-stream
 // cutoff comes back padded to 4096 bytes. From 109 FAT sectors on, DIFAT sectors list the FAT.
 TEST(CompoundFileTest, TheStreamComesBackThroughFatAndDifatAtEverySize) {
@@ -35,7 +40,7 @@ TEST(CompoundFileTest, TheStreamComesBackThroughFatAndDifatAtEverySize) {
   for (const auto& [size, difat_sectors] : cases) {
     SCOPED_TRACE(size);
     const std::string stream = Pattern(size);
-    const test::CompoundStream read = test::ReadCompoundStream(CompoundFile(u"Workbook", stream), u"Workbook");
+    const test::CompoundStream read = test::ReadCompoundStream(InFrame(stream), u"Workbook");
     EXPECT_EQ(read.difat_sectors, difat_sectors);
     ASSERT_EQ(read.bytes.size(), std::max<size_t>(size, 4096));
     EXPECT_TRUE(read.bytes.compare(0, size, stream) == 0);

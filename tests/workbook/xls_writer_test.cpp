@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,48 @@ TEST_F(XlsWriterTest, TablesItCannotHoldAndFilesItCannotWriteAreRefused) {
   } catch (const std::runtime_error& error) {
     EXPECT_THAT(error.what(), ::testing::StartsWith("Cannot create file \"" + nowhere.string() + "\". "));
   }
+}
+
+// The rows are read once each, in order, as they are written; a stop asked for part way leaves the
+// earlier file as it was and nothing else in the folder.
+TEST_F(XlsWriterTest, RowsAreReadOnceInOrderAndAStoppedWriteLeavesTheFolderAsItWas) {
+  constexpr size_t kRows = 70000;
+  size_t next = 0;
+  bool in_order = true;
+  const XlsTable table{{Column("流水号"), Column("摘要")}, kRows, [&](size_t row, size_t column) -> XlsCell {
+                         if (column == 0) {
+                           in_order = in_order && row == next;
+                           next = row + 1;
+                           return static_cast<double>(row);
+                         }
+                         return "第" + std::to_string(row % 7) + "笔";
+                       }};
+  std::vector<size_t> reported;
+  EXPECT_TRUE(WriteXls(File(), table, [&](size_t done) {
+    reported.push_back(done);
+    return true;
+  }));
+  EXPECT_TRUE(in_order);
+  EXPECT_EQ(next, kRows);
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+  EXPECT_GE(reported.size(), kRows / 1024);
+  const test::ReadBook book = test::ReadXls(File());
+  EXPECT_EQ(book.strings.size(), 2 + 7u) << "each distinct text once";
+  EXPECT_EQ(book.sheets.at(1).Value(kRows - 65535, 0), XlsCell(static_cast<double>(kRows - 1)));
+
+  const auto folder_files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) names.push_back(entry.path().filename());
+    return names;
+  };
+  const std::vector<std::string> before = folder_files();
+  std::ifstream earlier(File(), std::ios::binary);
+  const std::string earlier_bytes((std::istreambuf_iterator<char>(earlier)), std::istreambuf_iterator<char>());
+  next = 0;
+  EXPECT_FALSE(WriteXls(File(), table, [](size_t done) { return done < 40000; }));
+  EXPECT_EQ(folder_files(), before);
+  std::ifstream after(File(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), earlier_bytes);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "reports/windows/grid_xls_export.h"
 #include "storage/row_view.h"
 #include "storage/settings_file.h"
+#include "text/file_names.h"
 #include "ui/error_guard.h"
 #include "ui/grid_model.h"
+#include "ui/grid_print_source.h"
 #include "ui/group_grid.h"
 #include "ui/message_service.h"
 #include "ui/named_widgets.h"
@@ -157,17 +159,18 @@ void DetailLedgerWindow::CloseQueries() {
 }
 
 void DetailLedgerWindow::ShowPreview() {
-  PrintPreview preview(grid_->PrintState(), this);
-  show_modal_(preview);
+  PrintPreview preview(GridPrintTable(*grid_), this);
+  if (preview.LayOut()) show_modal_(preview);
 }
 
 void DetailLedgerWindow::SaveAsExcel() {
   const SaveFileRequest dialog{QString::fromUtf8(kExcelDialogTitle), QString::fromStdString(program_folder_.string()),
-                               QString::fromStdString(ProposedFileName(DetailLedgerOf(kind_), request_)),
+                               QString::fromStdString(ProposedExportName(ProposedFileName(DetailLedgerOf(kind_), request_),
+                                                                          kExcelExtension)),
                                QString::fromUtf8(kExcelFileFilter), QString::fromUtf8(kExcelExtension)};
   const std::optional<QString> chosen = save_files_.ChooseFile(this, dialog);
   if (!chosen) return;
-  WriteXls(std::filesystem::path(chosen->toStdString()), GridSheetTable(*grid_));
+  SaveGridAsXls(*grid_, std::filesystem::path(chosen->toStdString()), this);
 }
 
 void DetailLedgerWindow::StorePlacement() const {

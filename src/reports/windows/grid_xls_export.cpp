@@ -1,15 +1,21 @@
 #include "reports/windows/grid_xls_export.h"
 
+#include <QProgressDialog>
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "storage/query_dataset.h"
 #include "ui/grid_header.h"
 #include "ui/grid_model.h"
 #include "ui/group_grid.h"
+#include "ui/print_preview_texts.h"
 
 namespace money {
 
 namespace {
+
+constexpr int kProgressDelayMs = 500;
 
 XlsCell CellOf(const FieldValue& value) {
   if (const auto* integer = std::get_if<long long>(&value)) return static_cast<double>(*integer);
@@ -38,6 +44,20 @@ XlsTable GridSheetTable(GroupGrid& grid) {
     return CellOf(model->Value(rows[row], fields[column]));
   };
   return table;
+}
+
+bool SaveGridAsXls(GroupGrid& grid, const std::filesystem::path& file, QWidget* parent) {
+  const XlsTable table = GridSheetTable(grid);
+  const int rows = static_cast<int>(std::min<size_t>(table.row_count, INT_MAX));
+  QProgressDialog progress(QString::fromUtf8(kExportingRows).arg(0).arg(rows), QString::fromUtf8(kCancel), 0, rows,
+                           parent);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(kProgressDelayMs);
+  return WriteXls(file, table, [&](size_t done) {
+    progress.setLabelText(QString::fromUtf8(kExportingRows).arg(done).arg(rows));
+    progress.setValue(static_cast<int>(std::min<size_t>(done, INT_MAX)));
+    return !progress.wasCanceled();
+  });
 }
 
 }  // namespace money

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reports/query_messages.h"
+#include "text/file_names.h"
 #include "text/tree_text_export.h"
 #include "storage/ledger_database.h"
 #include "storage/settings_file.h"
@@ -101,7 +102,8 @@ void SubjectTreeQueryWindow::PlaceButtons() {
 void SubjectTreeQueryWindow::ExportText() {
   const SaveFileRequest request{QString::fromUtf8(kTextExportTitle),
                                 QString::fromStdString(services_.program_folder.string()),
-                                QString::fromStdString(texts_.export_name), QString::fromUtf8(kTextExportFilter),
+                                QString::fromStdString(ProposedExportName(texts_.export_name, kTextExportExtension)),
+                                QString::fromUtf8(kTextExportFilter),
                                 QString::fromUtf8(kTextExportExtension)};
   const std::optional<QString> chosen = services_.save_files.ChooseFile(this, request);
   if (!chosen) return;
@@ -114,7 +116,7 @@ void SubjectTreeQueryWindow::ShowDetail() {
 
 void SubjectTreeQueryWindow::ShowPreview() {
   PrintPreview preview(tree_->DisplayedTable(), this);
-  services_.show_modal(preview);
+  if (preview.LayOut()) services_.show_modal(preview);
 }
 
 // Placed when first shown, by then inside its frame.

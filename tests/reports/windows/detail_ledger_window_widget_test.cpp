@@ -22,6 +22,7 @@
 #include "storage/settings_file.h"
 #include "subjects/subject_codes.h"
 #include "support/ledger_fixture.h"
+#include "support/whole_texts.h"
 #include "support/message_recorder.h"
 #include "support/save_file_recorder.h"
 #include "transactions/posting_engine.h"
@@ -30,6 +31,7 @@
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
 #include "ui/group_grid.h"
+#include "ui/print_preview.h"
 #include "ui/print_table.h"
 #include "ui/report_painter.h"
 
@@ -73,6 +75,7 @@ class DetailLedgerTest : public test::LedgerFixture {
     if (&dialog != window_.get()) {
       EXPECT_EQ(dialog.parentWidget(), window_.get());
       shown_.push_back(dialog.metaObject()->className());
+      if (auto* preview = qobject_cast<PrintPreview*>(&dialog); preview && on_preview_) on_preview_(*preview);
       return;
     }
     ++showings_;
@@ -131,6 +134,7 @@ class DetailLedgerTest : public test::LedgerFixture {
   test::SaveFileRecorder save_files_;
   std::unique_ptr<DetailLedgerWindow> window_;
   std::function<void()> script_;
+  std::function<void(const PrintPreview&)> on_preview_;  // checks the preview while it is shown
   int showings_ = 0;
   std::vector<std::string> shown_;
 };
@@ -287,33 +291,81 @@ TEST_F(DetailLedgerTest, GroupingByMonthTotalsEachMonthWhileTheFooterKeepsAllLin
 TEST_F(DetailLedgerTest, ThePrintPreviewShowsTheGroupRowsAsShownAndTheSummaryFooter) {
   PostLines(62);
   Make(DetailLedgerKind::kPeriod);
+  std::vector<std::vector<QString>> pages;
+  on_preview_ = [&](const PrintPreview& preview) {
+    const ReportPainter& report = preview.Report();
+    for (int page = 0; page < report.PageCount(); ++page) {
+      std::vector<QString>& texts = pages.emplace_back();
+      for (const ReportPainter::PlacedText& text : report.PageTexts(page)) texts.push_back(text.value);
+    }
+  };
   Show(PeriodRequest("3001", "节余\\中行", "2005.01.01", "2005.12.31"), [&] {
     Grid().GroupBy("ym");
     Click("BitBtn3");
     Grid().View()->expand(Model().index(2, 0));
     Click("BitBtn6");
-    EXPECT_THAT(shown_, ElementsAre("money::PrintPreview"));
-
-    const PrintTable table = Grid().PrintState();
-    ASSERT_EQ(table.rows.size(), 3u + 3u);  // three months, March open
-    EXPECT_EQ(table.rows[2].cells[0], QString("年月 : 2005.03"));
-    EXPECT_EQ(table.rows[2].cells[4], QString("合计 = 183"));  // under 金额
-    ASSERT_EQ(table.footer.size(), 10u);                       // the month is grouped
-    EXPECT_EQ(table.footer[1].text, QString("个数=63"));
-    EXPECT_EQ(table.footer[1].alignment, Qt::AlignLeft);
-    EXPECT_EQ(table.footer[4].text, QString("1940.75"));
-    EXPECT_EQ(table.footer[4].alignment, Qt::AlignRight);
-    EXPECT_EQ(table.footer[0].text, QString());
-
-    // A page that holds the rows exactly leaves the footer to a second page.
-    QImage page(816, 1056, QImage::Format_RGB32);
-    const double row_height = ReportPainter(table, QSizeF(700, 1000), page).RowHeight();
-    const QSizeF area(700, row_height * (1 + table.rows.size()) + 1);
-    EXPECT_EQ(ReportPainter(table, area, page).PageCount(), 2);
-    PrintTable without_footer = table;
-    without_footer.footer.clear();
-    EXPECT_EQ(ReportPainter(without_footer, area, page).PageCount(), 1);
   });
+  EXPECT_THAT(shown_, ElementsAre("money::PrintPreview"));
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<QString>& texts = pages[0];
+  // Ten captions (the month is grouped), two closed months, March open with its three lines, the footer.
+  ASSERT_EQ(texts.size(), 10u + 1 + 1 + 1 + 3 * 10 + 10);
+  EXPECT_EQ(texts[0], "类别");
+  EXPECT_EQ(texts[10], "年月 : 2005.01  合计 = 496");
+  EXPECT_EQ(texts[12], "年月 : 2005.03  合计 = 183");
+  EXPECT_EQ(texts[13], "收入");
+  EXPECT_EQ(texts[13 + 30 + 1], "个数=63");
+  EXPECT_EQ(texts[13 + 30 + 4], "1940.75");
+}
+
+// A ledger made to be hard to print: codes of seven levels, names and memos of 40 characters, and
+// 100,000 lines, so that the count in the footer has six digits and the amounts seven.
+TEST_F(DetailLedgerTest, PrintedPagesShowEveryValueWhole) {
+  const std::vector<std::string> names = {"层三", "层四", "层五", "家庭日常生活开支明细分类账目记录附加说明文字描述内容甲乙丙丁戊己庚辛壬癸子丑寅卯",
+                                           "孩子教育培训兴趣班学费与课外辅导资料购置费用及往返交通餐饮住宿杂项支出共计金额总"};
+  std::string code = "2002";
+  AddSubject(code, "层二");
+  for (const std::string& name : names) AddSubject(code += "001", name);
+  const std::string memo = "购买家用电器冰箱洗衣机空调电视机热水器及安装调试运输费用合计金额含税发票已开具";
+  db_.ExecuteOwn(
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+      "insert into B_SZ select i, '2005.0' || (i % 9 + 1) || '.1' || (i % 10), '3001', ?, 1234567.89 - i, ?, '0001', "
+      "'王大明', 2 from n",
+      {code, memo});
+  db_.ExecuteOwn("insert into B_MX select lsh, ymd, kmbhd, substr(kmbhd, 1, 16), je, UID, lb, 1 from B_SZ", {});
+  const std::string long_name = Chart().at(code).lmc;
+
+  Make(DetailLedgerKind::kSubject);
+  int checked = 0;
+  on_preview_ = [&](const PrintPreview& preview) {
+    const ReportPainter& report = preview.Report();
+    const int last = report.PageCount() - 1;
+    for (const int page : {0, last}) {
+      SCOPED_TRACE(page);
+      test::ExpectEveryTextWhole(report, page);
+    }
+    std::vector<QString> first;
+    for (const ReportPainter::PlacedText& text : report.PageTexts(0)) first.push_back(text.value);
+    std::vector<QString> end;
+    for (const ReportPainter::PlacedText& text : report.PageTexts(last)) end.push_back(text.value);
+    if (Model().GroupedFields().empty()) {
+      for (const std::string& value : {code, long_name, memo, std::string("1134567.89"), std::string("2005.02.10")}) {
+        EXPECT_THAT(first, ::testing::Contains(QString::fromStdString(value)));
+      }
+    } else {
+      EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                              [](const QString& text) { return text.startsWith("类别 : 支出  合计 = "); }));
+    }
+    EXPECT_THAT(end, ::testing::Contains(QString("个数=100000")));
+    ++checked;
+  };
+  Show(SubjectRequest("2", "支出"), [&] {
+    Click("BitBtn6");
+    Grid().GroupBy("lb1");
+    Click("BitBtn4");
+    Click("BitBtn6");
+  });
+  EXPECT_EQ(checked, 2);
 }
 
 TEST_F(DetailLedgerTest, ReopeningForAnotherSubjectShowsOnlyItsLinesAndTotalsReadAfresh) {
@@ -440,20 +492,24 @@ TEST_F(DetailExportTest, ProposedNamesDialogTextsAndTheDefaultExtension) {
     DetailLedgerKind kind;
     DetailRequest request;
     std::string proposed;
-    std::string written;  // the file the proposed name gives
+    std::string typed;    // the name chosen in the dialog
+    std::string written;  // the file that name gives
     size_t lines;
   } cases[] = {
-      // The range dates' full stops: no ".xls" added.
-      {DetailLedgerKind::kPeriod, period, "期间发生数明细_节余\\中行_2005.01.01-2005.03.31",
-       "期间发生数明细_节余\\中行_2005.01.01-2005.03.31", 3},
-      // Backslashes of the long name kept.
-      {DetailLedgerKind::kSubject, subject, "科目明细_节余\\中行\\活期", "科目明细_节余\\中行\\活期.xls", 2},
+      // The range dates' full stops are no extension; the long name's "\\" is refused by FAT and Windows shares.
+      {DetailLedgerKind::kPeriod, period, "期间发生数明细_节余-中行_2005.01.01-2005.03.31.xls",
+       "期间发生数明细_节余-中行_2005.01.01-2005.03.31.xls", "期间发生数明细_节余-中行_2005.01.01-2005.03.31.xls", 3},
+      {DetailLedgerKind::kSubject, subject, "科目明细_节余-中行-活期.xls", "科目明细_节余-中行-活期.xls",
+       "科目明细_节余-中行-活期.xls", 2},
+      // A typed name is kept; one without an extension gets it.
+      {DetailLedgerKind::kSubject, subject, "科目明细_节余-中行-活期.xls", "家用", "家用.xls", 2},
+      {DetailLedgerKind::kSubject, subject, "科目明细_节余-中行-活期.xls", "家用.2005", "家用.2005", 2},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.proposed);
     Make(each.kind);
     save_files_.requests.clear();
-    save_files_.answers = {QString::fromStdString((folder_ / each.proposed).string())};
+    save_files_.answers = {QString::fromStdString((folder_ / each.typed).string())};
     Show(each.request, [&] { Click("BitBtn1"); });
     ASSERT_EQ(save_files_.requests.size(), 1);
     EXPECT_EQ(save_files_.requests[0],

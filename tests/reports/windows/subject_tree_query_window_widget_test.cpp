@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -80,7 +81,7 @@ class TreeQueryWindowTest : public test::LedgerFixture {
               auto* preview = qobject_cast<PrintPreview*>(&dialog);
               ASSERT_NE(preview, nullptr);
               EXPECT_EQ(preview->parentWidget(), opened_.back().get());
-              previews_.push_back(preview->printer()->pageLayout());
+              previews_.push_back(preview->Report().PageLayout());
             }};
   }
 
@@ -178,7 +179,7 @@ TEST_F(TreeQueryWindowTest, TextExportWritesTheNodesOnDisplay) {
             "科目编号\t科目名称\t余额\r\n\r\n1\t收入\t100.00\r\n2\t支出\t12.50\r\n3\t节余\t87.50\r\n");
   ASSERT_EQ(saves_.requests.size(), 1);
   EXPECT_EQ(saves_.requests.front(), (SaveFileRequest{"数据存为txt表", QString::fromStdString(folder_.Path().string()),
-                                                      "科目余额查询", "文本文件 (*.txt)", "txt"}));
+                                                      "科目余额查询.txt", "文本文件 (*.txt)", "txt"}));
 
   Button(window, "BitBtn4")->click();
   Export(window, folder_ / "expanded.txt");
@@ -232,7 +233,8 @@ TEST_F(TreeQueryWindowTest, PreviewShowsTheTreeOnTheReportPage) {
   SubjectTreeQueryWindow& window = OpenBalance();
   Button(window, "BitBtn6")->click();
   ASSERT_EQ(previews_.size(), 1u);
-  EXPECT_TRUE(previews_.front().isEquivalentTo(PrintPreview::ReportPageLayout()));
+  EXPECT_TRUE(previews_.front().isEquivalentTo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                           QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter)));
 }
 
 // Each window keeps its own range: caption, rows, export name and detail range; a refresh re-runs it.
@@ -252,13 +254,13 @@ TEST_F(TreeQueryWindowTest, PeriodWindowsKeepTheirOwnRanges) {
                                                      {"3", "节余", "-12.50"},
                                                      {"3002", "节余\\现金", "-12.50"}}));
 
-  // The proposed name holds full stops: chosen as proposed, it gets no ".txt".
-  const std::filesystem::path proposed = folder_ / "期间发生数_ 2005.03.01-2005.03.04";
+  // The range's full stops do not stand for an extension: the proposed name ends in ".txt".
+  const std::filesystem::path proposed = folder_ / "期间发生数_ 2005.03.01-2005.03.04.txt";
   Export(early, proposed);
-  EXPECT_EQ(saves_.requests.back().file_name, "期间发生数_ 2005.03.01-2005.03.04");
+  EXPECT_EQ(saves_.requests.back().file_name, "期间发生数_ 2005.03.01-2005.03.04.txt");
   EXPECT_TRUE(ReadFile(proposed).starts_with("科目编号\t科目名称\t发生数\r\n\r\n1\t收入\t100.00\r\n"));
   Export(late, folder_ / "late");
-  EXPECT_EQ(saves_.requests.back().file_name, "期间发生数_ 2005.03.05-2005.03.31");
+  EXPECT_EQ(saves_.requests.back().file_name, "期间发生数_ 2005.03.05-2005.03.31.txt");
 
   ASSERT_TRUE(late.Tree().FocusKey("3002"));
   Button(late, "BitBtn5")->click();
