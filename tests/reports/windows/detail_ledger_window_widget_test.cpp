@@ -333,7 +333,7 @@ TEST_F(DetailLedgerTest, PrintedPagesShowEveryValueWhole) {
       "'王大明', 2 from n",
       {code, memo});
   db_.ExecuteOwn("insert into B_MX select lsh, ymd, kmbhd, substr(kmbhd, 1, 16), je, UID, lb, 1 from B_SZ", {});
-  const std::string long_name = Chart().at(code).lmc;
+  const std::string long_name = Chart().at(code).long_name;
 
   Make(DetailLedgerKind::kSubject);
   int checked = 0;
