@@ -41,27 +41,6 @@ constexpr const char* kEngineGuardSelect = "select kmbhs,kmbhd,je,lb from B_SZ w
 constexpr const char* kCounterSelect = "select lsh from B_LSH where id=?";
 constexpr const char* kCounterUpdate = "update B_LSH set lsh=? where id=?";
 
-// A temporary folder removed with its files.
-class WorkFolder {
- public:
-  WorkFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "money-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a work folder");
-    path_ = pattern;
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
 NewEntry Income(double amount) {
   return NewEntry{EntryKind::Income, kDate, EntrySide{kSource, 3}, EntrySide{kDestination, 2},
                   amount,            kMemo, kOperatorCode,          kOperatorName};

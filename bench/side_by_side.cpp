@@ -1,7 +1,10 @@
 #include "side_by_side.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 
 namespace money {
 
@@ -14,6 +17,17 @@ double SecondsOf(const std::function<void()>& operation) {
 }
 
 }  // namespace
+
+WorkFolder::WorkFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "money-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a work folder");
+  path_ = pattern;
+}
+
+WorkFolder::~WorkFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
 
 void CompareAlternately(benchmark::State& state, const std::function<void()>& prepare,
                         const std::function<void()>& ours, const std::function<void()>& raw) {

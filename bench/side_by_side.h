@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace money {
 
@@ -11,6 +13,20 @@ namespace money {
 // the counters give both means ("ours_us", "raw_us") and "ratio", ours over raw.
 void CompareAlternately(benchmark::State& state, const std::function<void()>& prepare,
                         const std::function<void()>& ours, const std::function<void()>& raw);
+
+// A temporary folder removed with its files.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // Runs a benchmark's body, reporting any failure as the benchmark's error.
 void Guarded(benchmark::State& state, const std::function<void()>& body);

@@ -12,12 +12,15 @@
 #include <memory>
 
 #include "access/windows/login_dialog.h"
+#include "import/import_rules.h"
+#include "import/windows/starter_chart_offer.h"
 #include "shell/main_window.h"
 #include "shell/shell_messages.h"
 #include "shell/splash_window.h"
 #include "shell/startup_windows.h"
 #include "storage/ledger_database.h"
 #include "ui/application.h"
+#include "ui/error_guard.h"
 #include "ui/message_service.h"
 #include "ui/save_file_service.h"
 
@@ -53,6 +56,14 @@ int Run(money::MessageService& messages) {
   windows.Login().exec();
   if (windows.Login().ProgramEnded()) return 0;
   ShowMaximized(windows.Main());
+  // A new ledger's chart is only the three class roots: an operator who maintains the chart is offered
+  // a starter chart.
+  money::MainWindow& main_window = windows.Main();
+  money::RunGuarded(messages, &main_window, [&] {
+    if (!main_window.Command(QStringLiteral("N107"))->isEnabled()) return;
+    money::OfferStarterChart(database, messages, &main_window, main_window.SettingsPath(),
+                             main_window.SettingsPath().parent_path() / money::kRulesFileName);
+  });
   return QCoreApplication::exec();
 }
 

@@ -8,6 +8,8 @@
 #include "access/windows/change_password_window.h"
 #include "access/windows/login_dialog.h"
 #include "access/windows/operator_window.h"
+#include "import/import_rules.h"
+#include "import/windows/import_bill_window.h"
 #include "reports/balance_queries.h"
 #include "reports/windows/date_range_dialog.h"
 #include "reports/windows/detail_ledger_window.h"
@@ -81,6 +83,12 @@ StartupWindows::StartupWindows(LedgerDatabase& database, MessageService& message
   main_window_->ChildWindows().RegisterFactory(QStringLiteral("TForm17"), [this, &database, &messages]() -> QWidget* {
     return new ChangePasswordWindow(database, messages, main_window_->Login());
   });
+  // The bill import, with the household's rules beside the settings file.
+  main_window_->ChildWindows().RegisterFactory(
+      QStringLiteral("ImportBillWindow"), [this, &database, &messages, settings_file]() -> QWidget* {
+        return new ImportBillWindow(database, messages, main_window_->Login(),
+                                    settings_file.parent_path() / kRulesFileName, AskForBill);
+      });
 
   // The entry and edit dialogs pick through the pickers made below them, post as the logged-in operator
   // and re-read the journal window of their kind when it is open.

@@ -10,8 +10,14 @@
 #include <vector>
 
 #include "access/password_digest.h"
+#include "import/bill_proposals.h"
+#include "import/bill_reader.h"
+#include "import/import_rules.h"
+#include "import/proposal_posting.h"
+#include "import/starter_chart.h"
 #include "storage/ledger_database.h"
 #include "storage/ledger_file.h"
+#include "storage/sql_text.h"
 #include "storage/text_helpers.h"
 #include "transactions/entry_input.h"
 #include "transactions/entry_kind.h"
@@ -30,22 +36,31 @@ constexpr const char* kProgram = "money-ledger";
 constexpr const char* kHelpOption = "--help";
 constexpr const char* kTraceOption = "--trace";
 constexpr const char* kEntriesOption = "--entries";
+constexpr const char* kHouseholdChartOption = "--household-chart";
+constexpr const char* kRulesOption = "--rules";
+constexpr const char* kDryRunOption = "--dry-run";
+constexpr const char* kTransfersOption = "--transfers";
+// Imported entries are posted as the administrator.
+constexpr const char* kImportOperator = "9999";
 constexpr long long kMostSampleEntries = 100'000'000;
 
 constexpr const char* kUsage =
     "usage: money-ledger [--trace] COMMAND ARGUMENTS\n"
-    "  money-ledger new FILE\n"
+    "  money-ledger new FILE [--household-chart]\n"
     "  money-ledger check FILE\n"
     "  money-ledger [--trace] post FILE KIND DATE SOURCE DESTINATION AMOUNT MEMO OPERATOR"
     "   (KIND: income|expense|transfer)\n"
     "  money-ledger reset-password FILE CODE\n"
     "  money-ledger sample FILE --entries N\n"
+    "  money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers]\n"
     "--trace prints every statement run on the ledger, one per line, in order.\n"
     "'money-ledger COMMAND --help' describes one command.\n";
 
 constexpr const char* kNewHelp =
-    "usage: money-ledger new FILE\n"
-    "Creates a new ledger with its tables, seed rows and indexes. An existing FILE is never overwritten.\n";
+    "usage: money-ledger new FILE [--household-chart]\n"
+    "Creates a new ledger with its tables, seed rows and indexes. An existing FILE is never overwritten.\n"
+    "--household-chart also lays down a starter chart for a family (incomes, expenses, savings with the two\n"
+    "wallets) and writes the bill rules that go with it beside FILE, unless a rules file is there already.\n";
 constexpr const char* kCheckHelp =
     "usage: money-ledger check FILE\n"
     "Verifies the books: balances against their posting lines, the lines of every entry, the serial number\n"
@@ -64,13 +79,30 @@ constexpr const char* kSampleHelp =
     "Creates a new ledger at FILE with a household chart of subjects and N entries of all kinds, posted\n"
     "through the posting engine. An existing FILE is refused.\n";
 
+constexpr const char* kImportHelp =
+    "usage: money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers]\n"
+    "Imports an Alipay or WeChat Pay bill (a CSV export in GBK or UTF-8, or an .xlsx workbook) into the\n"
+    "ledger FILE: every bill line becomes an entry posted as the administrator 9999, one transaction each,\n"
+    "with subjects from the rules file RULES (one rule a line: 字段:文本=科目编号). Lines imported before,\n"
+    "closed or refunded trades, zero amounts and \"不计收支\" lines are left out; lines that do not read\n"
+    "or that no rule gives a subject are refused, each named with its line. --dry-run prints what would be\n"
+    "posted and posts nothing; --transfers posts \"不计收支\" lines as transfers between savings subjects.\n"
+    "Exits with status 1 when the bill is refused or any line is.\n";
+
 constexpr const char* kUnknownCommand = "unknown command '%1'";
 constexpr const char* kMissingCommand = "no command given";
 constexpr const char* kWrongArgumentCount = "'%1' takes %2 argument(s)";
+constexpr const char* kWrongArgumentRange = "'%1' takes %2 to %3 arguments";
+constexpr const char* kUnknownOption = "unknown option '%1'";
+constexpr const char* kMissingRulesOption = "'import' expects --rules RULES after BILL";
 constexpr const char* kMissingEntriesOption = "'sample' expects --entries N after FILE";
 constexpr const char* kUnknownKind = "unknown entry kind '%1' (use income, expense or transfer)";
 constexpr const char* kBadEntryCount = "the number of entries must be a whole number from 0 to 100000000, not '%1'";
 constexpr const char* kCreated = "created the ledger %1";
+constexpr const char* kChartLaid = "laid down the starter household chart";
+constexpr const char* kRulesWritten = "wrote the bill rules %1";
+constexpr const char* kWouldPost = "would post line %1: %2";
+constexpr const char* kPostedLine = "posted line %1 as entry %2: %3";
 constexpr const char* kSound = "the books are sound: %1 subjects, %2 entries, %3 posting lines";
 constexpr const char* kRefused = "the entry was refused: %1";
 constexpr const char* kCounterFailed = "the entry was not saved, the serial number counter could not be used: %1";
@@ -108,9 +140,20 @@ long long CountOf(LedgerDatabase& database, const std::string& table) {
   return database.OpenQuery("select count(*) as n from " + table, {}).Integer("n");
 }
 
-int RunNew(const Arguments& arguments, bool) {
+int RunNew(const Arguments& arguments, bool trace) {
+  const bool household_chart = arguments.size() == 2;
+  if (household_chart && arguments[1] != kHouseholdChartOption) {
+    return UsageError(FillPattern(kUnknownOption, {arguments[1]}), kNewHelp);
+  }
   CreateLedger(arguments[0]);
   std::cout << FillPattern(kCreated, {arguments[0]}) << '\n';
+  if (!household_chart) return kSuccess;
+  LedgerDatabase database;
+  OpenLedger(database, arguments[0], trace);
+  LayStarterChart(database);
+  std::cout << kChartLaid << '\n';
+  const std::filesystem::path rules = std::filesystem::path(arguments[0]).parent_path() / kRulesFileName;
+  if (WriteStarterRules(rules)) std::cout << FillPattern(kRulesWritten, {rules.string()}) << '\n';
   return kSuccess;
 }
 
@@ -154,6 +197,53 @@ int RunResetPassword(const Arguments& arguments, bool trace) {
   return kSuccess;
 }
 
+// One proposed entry as a line of text: date, kind (as 'post' takes it), source -> destination, amount, memo.
+std::string EntryText(const Proposal& proposal) {
+  static constexpr const char* kKindWords[] = {"income", "expense", "transfer"};
+  return proposal.date + " " + kKindWords[KindNumber(proposal.kind) - 1] + " " + proposal.source + " -> " +
+         proposal.destination + " " + SqlNumber(proposal.amount) + " " + proposal.memo;
+}
+
+int RunImport(const Arguments& arguments, bool trace) {
+  if (arguments[2] != kRulesOption) return UsageError(kMissingRulesOption, kImportHelp);
+  ImportOptions options;
+  bool dry_run = false;
+  for (size_t at = 4; at < arguments.size(); ++at) {
+    if (arguments[at] == kDryRunOption) {
+      dry_run = true;
+    } else if (arguments[at] == kTransfersOption) {
+      options.transfers = true;
+    } else {
+      return UsageError(FillPattern(kUnknownOption, {arguments[at]}), kImportHelp);
+    }
+  }
+  const Bill bill = ReadBill(arguments[1]);
+  if (!bill.refusal.empty()) return Fail(bill.refusal);
+  const ImportRules rules = ReadRulesFile(arguments[3]);
+  for (const LineProblem& problem : rules.problems) std::cout << problem.message << '\n';
+  LedgerDatabase database;
+  OpenLedger(database, arguments[0], trace);
+  std::vector<Proposal> proposals = ProposeEntries(database, bill, rules, options);
+  if (!dry_run) {
+    QueryDataset user = database.OpenQuery("select UNAME from B_USER where UID=?", {std::string(kImportOperator)});
+    if (user.Eof()) return Fail(FillPattern(kUnknownOperator, {kImportOperator}));
+    PostProposals(database, bill.source, proposals, kImportOperator, user.Text("UNAME"));
+  }
+  for (const Proposal& proposal : proposals) {
+    const std::string line = std::to_string(proposal.line);
+    if (proposal.state == ProposalState::kReady) {
+      std::cout << FillPattern(kWouldPost, {line, EntryText(proposal)}) << '\n';
+    } else if (proposal.state == ProposalState::kPosted) {
+      std::cout << FillPattern(kPostedLine, {line, std::to_string(proposal.serial), EntryText(proposal)}) << '\n';
+    } else {
+      std::cout << proposal.reason << '\n';
+    }
+  }
+  const ImportTally tally = TallyOf(proposals);
+  std::cout << SummaryText(tally) << '\n';
+  return tally.refused == 0 ? kSuccess : kFailure;
+}
+
 std::optional<long long> EntryCount(const std::string& text) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return {};
   const long long count = std::stoll(text);
@@ -180,15 +270,19 @@ int RunSample(const Arguments& arguments, bool trace) {
 
 struct Command {
   const char* name;
-  size_t arguments;
+  size_t least_arguments;
+  size_t most_arguments;
   const char* help;
   int (*run)(const Arguments&, bool trace);
 };
 
 constexpr Command kCommands[] = {
-    {"new", 1, kNewHelp, RunNew},          {"check", 1, kCheckHelp, RunCheck},
-    {"post", 8, kPostHelp, RunPost},       {"reset-password", 2, kResetPasswordHelp, RunResetPassword},
-    {"sample", 3, kSampleHelp, RunSample},
+    {"new", 1, 2, kNewHelp, RunNew},
+    {"check", 1, 1, kCheckHelp, RunCheck},
+    {"post", 8, 8, kPostHelp, RunPost},
+    {"reset-password", 2, 2, kResetPasswordHelp, RunResetPassword},
+    {"sample", 3, 3, kSampleHelp, RunSample},
+    {"import", 4, 6, kImportHelp, RunImport},
 };
 
 int Run(Arguments arguments) {
@@ -209,8 +303,12 @@ int Run(Arguments arguments) {
       std::cout << command.help;
       return kSuccess;
     }
-    if (rest.size() != command.arguments) {
-      return UsageError(FillPattern(kWrongArgumentCount, {command.name, std::to_string(command.arguments)}),
+    if (rest.size() < command.least_arguments || rest.size() > command.most_arguments) {
+      const std::string least = std::to_string(command.least_arguments);
+      const std::string most = std::to_string(command.most_arguments);
+      return UsageError(command.least_arguments == command.most_arguments
+                            ? FillPattern(kWrongArgumentCount, {command.name, least})
+                            : FillPattern(kWrongArgumentRange, {command.name, least, most}),
                         command.help);
     }
     try {

@@ -105,7 +105,8 @@ long long AllocateSerialNumber(LedgerDatabase& database) {
   return serial;
 }
 
-PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry) {
+PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry,
+                        const std::function<void(long long serial)>& with_entry) {
   long long serial = 0;
   try {
     serial = AllocateSerialNumber(database);
@@ -121,6 +122,7 @@ PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry) {
              entry.operator_code);
     PostSide(database, serial, entry.date, entry.destination, Direction::kIncrease, entry.amount, entry.kind,
              entry.operator_code);
+    if (with_entry) with_entry(serial);
   });
 }
 

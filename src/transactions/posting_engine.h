@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "transactions/entry_kind.h"
@@ -60,7 +61,10 @@ struct PostingResult {
 // failure of the entry does not give the number back. Throws DatabaseError.
 long long AllocateSerialNumber(LedgerDatabase& database);
 
-PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry);
+// `with_entry`, when given, runs inside the entry's transaction after its rows, with its serial number:
+// statements of the caller's own that stand or fall with the entry.
+PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry,
+                        const std::function<void(long long serial)>& with_entry = {});
 PostingResult ModifyEntry(LedgerDatabase& database, const StoredEntry& stored, const EntryChange& change);
 PostingResult DeleteEntry(LedgerDatabase& database, const StoredEntry& stored);
 

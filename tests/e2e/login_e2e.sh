@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a fresh program folder under a virtual display: the password typed with real key
 # events, the main window shown, then closed through its own menu ("系统管理" / "退出系统"); afterwards the
-# settings file and the bar layout file hold what the run wrote.
+# settings file and the bar layout file hold what the run wrote (the starter chart offered and declined on
+# the way).
 # It starts its own Xvfb on a display number the server picks itself, so a display left in use elsewhere
 # cannot make it fail.
 # Usage: login_e2e.sh MONEY MONEY_LEDGER
@@ -83,6 +84,16 @@ xdotool type --delay 20 3947
 xdotool key Return
 main=$(wait_for_window '^禾川家庭财务软件$') || fail "no main window after the login"
 
+# The new ledger's chart is only the three class roots: a starter chart is offered; Return takes the
+# default answer, No, which the settings file remembers.
+question=$(wait_for_window '^提示$') || fail "no starter chart offer after the login"
+xdotool windowfocus --sync "$question"
+xdotool key Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+
 # No window manager, so no close button to press: drive the menu with the keyboard instead. Alt selects
 # the main menu, three steps right reach "系统管理", Down opens it, Up wraps to its last item "退出系统".
 for attempt in 1 2 3; do
@@ -105,6 +116,7 @@ settings="$folder/money.INI"
 [ "$(ini_value "$settings" User Code)" = 9999 ] || fail "User/Code: $(cat "$settings")"
 [ "$(ini_value "$settings" Menu Style)" = 1 ] || fail "Menu/Style: $(cat "$settings")"
 [ "$(ini_value "$settings" Menu BigButton)" = 1 ] || fail "Menu/BigButton: $(cat "$settings")"
+[ "$(ini_value "$settings" Import StarterChartDeclined)" = 1 ] || fail "Import/StarterChartDeclined: $(cat "$settings")"
 
 layout="$folder/Tool.ini"
 [ -f "$layout" ] || fail "no bar layout file Tool.ini"

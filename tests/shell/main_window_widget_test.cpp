@@ -115,6 +115,7 @@ TEST_F(MainWindowTest, CommandButtonsAsBuilt) {
       {"m0101", "收入", "收入", false},
       {"m0102", "支出", "支出", false},
       {"m0103", "转帐", "转帐", false},
+      {"m0104", "导入账单", "导入账单", false},
       {"m0201", "科目余额查询", "科目余额查询", false},
       {"m0301", "期间发生数查询", "期间发生数查询", false},
       {"N101", "修改口令", "修改口令", false},
@@ -152,7 +153,7 @@ TEST_F(MainWindowTest, CommandButtonsAsBuilt) {
 TEST_F(MainWindowTest, MenusAndBarsAsBuilt) {
   const BarManager& bars = main_->Bars();
   EXPECT_EQ(Items(bars.Menus()), "数据录入,数据查询,窗口,系统管理,|,帮助");
-  EXPECT_EQ(Items(*bars.Menu("m01")), "收入,支出,转帐");
+  EXPECT_EQ(Items(*bars.Menu("m01")), "收入,支出,转帐,|,导入账单");
   EXPECT_EQ(Items(*bars.Menu("m02")), "期间发生数查询,科目余额查询");
   EXPECT_EQ(Items(*bars.Menu("N2")), "Style,BigButton,|,平铺,层叠,|,最小化所有子窗口,关闭所有子窗口");
   EXPECT_EQ(Items(*bars.Menu("N21")), "Flat,Enhanced,Standard");
@@ -208,7 +209,7 @@ TEST_F(MainWindowTest, WindowAndStatusBarAsBuilt) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowsDoNothing) {
-  for (const char* command : {"m0101", "m0102", "m0103", "m0201", "m0301", "N101", "N102", "N107", "N34"}) {
+  for (const char* command : {"m0101", "m0102", "m0103", "m0104", "m0201", "m0301", "N101", "N102", "N107", "N34"}) {
     Trigger(command);
   }
   EXPECT_TRUE(main_->Frame().subWindowList().isEmpty());

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "access/password_digest.h"
+#include "import/bill_files.h"
+#include "import/import_messages.h"
+#include "import/import_rules.h"
 #include "storage/ledger_database.h"
+#include "storage/text_helpers.h"
 #include "subjects/subject_codes.h"
 #include "subjects/subject_store.h"
 #include "support/temp_folder.h"
@@ -143,7 +147,12 @@ TEST_F(MoneyLedgerTest, HelpAndUsageErrors) {
       {{}, 2, "no command given"},
       {{"--trace"}, 2, "no command given"},
       {{"frobnicate", ledger_}, 2, "unknown command 'frobnicate'"},
-      {{"new"}, 2, "'new' takes 1 argument(s)"},
+      {{"new"}, 2, "'new' takes 1 to 2 arguments"},
+      {{"new", ledger_, "--chart"}, 2, "unknown option '--chart'"},
+      {{"import", "--help"}, 0, "usage: money-ledger import FILE BILL --rules RULES"},
+      {{"import", ledger_, "bill.csv"}, 2, "'import' takes 4 to 6 arguments"},
+      {{"import", ledger_, "bill.csv", "--rulez", "r.txt"}, 2, "expects --rules RULES"},
+      {{"import", ledger_, "bill.csv", "--rules", "r.txt", "--wet-run"}, 2, "unknown option '--wet-run'"},
       {{"check", ledger_, "extra"}, 2, "'check' takes 1 argument(s)"},
       {{"post", ledger_, "income"}, 2, "'post' takes 8 argument(s)"},
       {{"post", ledger_, "gift", "2005.03.07", "1001001", "3001", "1", "", "0001"}, 2, "unknown entry kind 'gift'"},
@@ -287,6 +296,60 @@ TEST_F(MoneyLedgerTest, SampleMakesSoundBooksAndCheckNamesTheDamagedSubject) {
   const ToolRun damaged = Run({"check", ledger_});
   EXPECT_EQ(damaged.status, 1);
   EXPECT_THAT(LinesOf(damaged.out), ::testing::ElementsAre(HasSubstr("subject '2001001'")));
+}
+
+// A household's first import: a new ledger with the starter chart and its rules, a dry run that posts
+// nothing, the import, and the same bill again.
+TEST_F(MoneyLedgerTest, ImportPrintsWhatItPostsAndNeverPostsALineTwice) {
+  const ToolRun made = Run({"new", ledger_, "--household-chart"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string rules = (folder_ / kRulesFileName).string();
+  EXPECT_THAT(made.out, HasSubstr(rules));
+  const std::string bill = (folder_ / "alipay.csv").string();
+  test::WriteFile(bill, test::Gbk(test::AlipayText({
+      {"2024-03-01 08:00:00", "餐饮美食", "早点铺", "豆浆, 油条", "支出", "8.50", "余额", "交易成功", "A1"},
+      {"2024-03-02 08:00:00", "餐饮美食", "早点铺", "包子", "支出", "6.00", "余额", "交易关闭", "A2"},
+      {"2024-03-03 08:00:00", "交通出行", "地铁", "单程票", "支出", "4.00", "余额", "交易成功", "A3"},
+  })));
+
+  const ToolRun dry = Run({"import", ledger_, bill, "--rules", rules, "--dry-run"});
+  ASSERT_EQ(dry.status, 0) << dry.err << dry.out;
+  EXPECT_THAT(dry.out, HasSubstr(": 2024.03.01 expense 3003 -> 2001 8.5 早点铺 豆浆, 油条"));
+  EXPECT_THAT(dry.out, HasSubstr("交易关闭"));
+  EXPECT_EQ(Number("select count(*) from B_SZ"), 0);
+
+  const ToolRun posted = Run({"import", ledger_, bill, "--rules", rules});
+  ASSERT_EQ(posted.status, 0) << posted.err << posted.out;
+  EXPECT_THAT(posted.out, HasSubstr(FillPattern(kImportSummary, {"2", "1", "0", "0"})));
+  EXPECT_EQ(Number("select count(*) from B_SZ where UID='9999'"), 2);
+  EXPECT_EQ(Run({"check", ledger_}).status, 0);
+
+  const ToolRun again = Run({"import", ledger_, bill, "--rules", rules});
+  EXPECT_THAT(again.out, HasSubstr(FillPattern(kImportSummary, {"0", "1", "2", "0"})));
+  EXPECT_EQ(Number("select count(*) from B_SZ"), 2);
+}
+
+// A line that does not read is named and refused (status 1); the others are posted; a file that is no
+// bill posts nothing.
+TEST_F(MoneyLedgerTest, ImportNamesRefusedLinesAndPostsTheRest) {
+  ASSERT_EQ(Run({"new", ledger_, "--household-chart"}).status, 0);
+  const std::string rules = (folder_ / kRulesFileName).string();
+  const std::string bill = (folder_ / "wechat.csv").string();
+  test::WriteFile(bill, test::WeChatText({
+      {"2024-02-30 08:00:00", "商户消费", "滴滴出行", "快车", "支出", "¥8.50", "零钱", "支付成功", "W1"},
+      {"2024-03-01 08:00:00", "商户消费", "滴滴出行", "快车", "支出", "¥8.50", "零钱", "支付成功", "W2"},
+  }));
+  const ToolRun run = Run({"import", ledger_, bill, "--rules", rules});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, HasSubstr("“2024-02-30 08:00:00”"));
+  EXPECT_THAT(run.out, HasSubstr(FillPattern(kImportSummary, {"1", "0", "0", "1"})));
+  EXPECT_EQ(Run({"check", ledger_}).status, 0);
+
+  test::WriteFile(bill, "not a bill\n");
+  const ToolRun refused = Run({"import", ledger_, bill, "--rules", rules});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr(kNotABill));
+  EXPECT_EQ(Number("select count(*) from B_SZ"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+class QWidget;
+
+namespace money {
+
+class LedgerDatabase;
+class MessageService;
+
+// After a login: to a ledger whose chart holds only the three class roots, offers the starter chart
+// (Yes/No, "No" the default). Yes lays it down and writes the bill rules that go with it into
+// `rules_file` when there is none; a failure is told and nothing of the chart stays. No is remembered in
+// the settings file, and the offer is not made again. Throws what the ledger or the settings file throw.
+void OfferStarterChart(LedgerDatabase& database, MessageService& messages, QWidget* owner,
+                       const std::filesystem::path& settings_file, const std::filesystem::path& rules_file);
+
+}  // namespace money
