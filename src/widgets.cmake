@@ -9,7 +9,7 @@ list(REMOVE_ITEM MONEY_UI_SOURCES shell/main.cpp)
 
 add_library(money_ui STATIC ${MONEY_UI_SOURCES})
 target_include_directories(money_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(money_ui PUBLIC money_core Qt6::Widgets Qt6::PrintSupport)
+target_link_libraries(money_ui PUBLIC money_core Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
 
 # The program; a delivered ledger is put beside it when none is there.
 add_executable(money shell/main.cpp)

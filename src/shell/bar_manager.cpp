@@ -43,7 +43,7 @@ BarManager::BarManager(QMainWindow& window, const CommandActions& commands, cons
   setObjectName(QStringLiteral("dxBarManager1"));
 
   QMenu* entry = AddMenu(QStringLiteral("m01"), QStringLiteral("数据录入"), {"m0101", "m0102", "m0103", kGroup, "m0104"});
-  QMenu* query = AddMenu(QStringLiteral("m02"), QStringLiteral("数据查询"), {"m0301", "m0201"});
+  QMenu* query = AddMenu(QStringLiteral("m02"), QStringLiteral("数据查询"), {"m0301", "m0201", kGroup, "m0501", "m0502"});
   QMenu* style = AddMenu(QStringLiteral("N21"), QStringLiteral("Style"), {"N211", "N212", "N213"});
   QMenu* windows = AddMenu(QStringLiteral("N2"), QStringLiteral("窗口"), {});
   windows->addMenu(style);

@@ -32,6 +32,7 @@ struct ChildCommand {
 constexpr ChildCommand kChildCommands[] = {
     {"m0101", "TForm8"}, {"m0102", "TForm19"}, {"m0103", "TForm23"}, {"m0201", "TForm13"},
     {"N101", "TForm17"}, {"N102", "TForm10"},  {"N107", "TForm6"},  {"m0104", "ImportBillWindow"},
+    {"m0501", "EntrySearchWindow"}, {"m0502", "MonthChartWindow"},
 };
 
 constexpr const char* kLookCommands[] = {"N211", "N212", "N213"};

@@ -10,6 +10,12 @@
 #include "access/windows/operator_window.h"
 #include "import/import_rules.h"
 #include "import/windows/import_bill_window.h"
+#include "insight/windows/chart_services.h"
+#include "insight/windows/entry_search_window.h"
+#include "insight/windows/month_chart_window.h"
+#include "insight/windows/subject_chart_window.h"
+#include "insight/windows/tree_chart_request.h"
+#include "shell/bar_manager.h"
 #include "reports/balance_queries.h"
 #include "reports/windows/date_range_dialog.h"
 #include "reports/windows/detail_ledger_window.h"
@@ -137,6 +143,14 @@ StartupWindows::StartupWindows(LedgerDatabase& database, MessageService& message
 
   // 8.
   CreateQueryWindows(database, messages, save_files, settings_file);
+
+  // The search over all entries opens an entry in the edit dialog of its kind.
+  main_window_->ChildWindows().RegisterFactory(QStringLiteral("EntrySearchWindow"), [this, &database, &messages]() -> QWidget* {
+    return new EntrySearchWindow({database, messages, main_window_->Login(), [this](EntryKind kind, const JournalRow& row) {
+                                    Edit(kind).Fill(row);
+                                    Edit(kind).exec();
+                                  }});
+  });
 }
 
 // The subject detail ledger and the date-range dialog, and the factories of the two query windows, whose
@@ -145,11 +159,29 @@ void StartupWindows::CreateQueryWindows(LedgerDatabase& database, MessageService
                                         const std::filesystem::path& settings_file) {
   subject_detail_ = std::make_unique<DetailLedgerWindow>(DetailLedgerKind::kSubject, database, messages, save_files,
                                                          settings_file, main_window_->ProgramFolder(), ExecModal);
+  // The charts: "月度图表", and "图表" of the two query windows, each of whose charts opens a window of its own.
+  const ChartServices charts{database,
+                             messages,
+                             save_files,
+                             main_window_->ProgramFolder(),
+                             main_window_->Login(),
+                             [this](const DetailRequest& request) { period_detail_->Show(request); },
+                             ExecModal,
+                             [this] { return static_cast<int>(main_window_->Bars().Look()); }};
+  main_window_->ChildWindows().RegisterFactory(QStringLiteral("MonthChartWindow"),
+                                               [charts]() -> QWidget* { return new MonthChartWindow(charts); });
+  const auto chart_of = [this, charts](std::optional<DateRange> range) {
+    return [this, charts, range](const TreeList& tree, std::string_view key_field) {
+      const SubjectChartRequest request = ChartRequestOfTree(tree, key_field, range);
+      main_window_->ChildWindows().Open(QStringLiteral("SubjectChartWindow#%1").arg(++chart_windows_opened_),
+                                        [&request, &charts] { return new SubjectChartWindow(request, charts); });
+    };
+  };
   const TreeQueryServices balance_services{
       database,      messages,
       save_files,    main_window_->ProgramFolder(),
       settings_file, [this](const DetailRequest& request) { subject_detail_->Show(request); },
-      ExecModal};
+      ExecModal,     chart_of(std::nullopt)};
   main_window_->ChildWindows().RegisterFactory(QStringLiteral("TForm13"), [balance_services]() -> QWidget* {
     return new SubjectTreeQueryWindow(kBalanceQueryKind, BalanceQueryTexts(), balance_services);
   });
@@ -159,10 +191,12 @@ void StartupWindows::CreateQueryWindows(LedgerDatabase& database, MessageService
       settings_file, [this](const DetailRequest& request) { period_detail_->Show(request); },
       ExecModal};
   date_range_dialog_ = std::make_unique<DateRangeDialog>(
-      main_window_->Login(), messages, [this, period_services](const money::DateRange& range) {
+      main_window_->Login(), messages, [this, period_services, chart_of](const money::DateRange& range) {
         const QString key = QStringLiteral("TForm15#%1").arg(++period_windows_opened_);
-        main_window_->ChildWindows().Open(key, [&range, &period_services]() -> QWidget* {
-          return new SubjectTreeQueryWindow(kPeriodQueryKind, PeriodQueryTexts(range), period_services);
+        TreeQueryServices services = period_services;
+        services.show_chart = chart_of(range);
+        main_window_->ChildWindows().Open(key, [&range, &services]() -> QWidget* {
+          return new SubjectTreeQueryWindow(kPeriodQueryKind, PeriodQueryTexts(range), services);
         });
       });
   QObject::connect(main_window_->Command(QStringLiteral("m0301")), &QAction::triggered, date_range_dialog_.get(),

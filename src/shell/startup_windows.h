@@ -85,6 +85,8 @@ class StartupWindows {
   std::unique_ptr<DateRangeDialog> date_range_dialog_;
   // Every confirmed date range opens one more period activity window, under a key of its own.
   int period_windows_opened_ = 0;
+  // Every "图表" of a query window opens one more chart window.
+  int chart_windows_opened_ = 0;
 };
 
 }  // namespace money

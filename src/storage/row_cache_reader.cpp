@@ -120,11 +120,13 @@ RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from,
   batch.after = from;
   const bool first = !from.started;
   Statement statement = PrepareOn(connection_->Handle(), text);
+  const int values = static_cast<int>(query_.parameters.size());
+  for (int i = 0; i < values; ++i) statement.Bind(i + 1, query_.parameters[static_cast<size_t>(i)]);
   if (!first) {
     if (key_index_ >= 0) {
-      statement.Bind(1, from.last_key);
+      statement.Bind(values + 1, from.last_key);
     } else {
-      statement.BindInteger(1, static_cast<long long>(from.rows));
+      statement.BindInteger(values + 1, static_cast<long long>(from.rows));
     }
   }
   const int fields = static_cast<int>(field_names_.size());

@@ -21,13 +21,15 @@ class ReadConnection;
 // one, batches go on by position (`limit -1 offset ?`), which suits lists that nobody changes while
 // they are read. `whole`: the first batch reads every row (a small list, or one that costs a sort of all
 // its rows before the first anyway). `rest`, when given: all rows past a key in one read, by a cheaper
-// path than batch after batch of `continuation` (the same rows in the same order).
+// path than batch after batch of `continuation` (the same rows in the same order). `parameters`: the values
+// of a SELECT of our own with "?" marks, bound to them in every read, before the key or position.
 struct ListQuery {
   std::string select_text;
   std::string key_field;
   std::string continuation;
   bool whole = false;
   std::string rest;
+  std::vector<FieldValue> parameters = {};
 };
 
 // A list read in batches by position.

@@ -118,6 +118,8 @@ TEST_F(MainWindowTest, CommandButtonsAsBuilt) {
       {"m0104", "导入账单", "导入账单", false},
       {"m0201", "科目余额查询", "科目余额查询", false},
       {"m0301", "期间发生数查询", "期间发生数查询", false},
+      {"m0501", "查找", "查找", false},
+      {"m0502", "月度图表", "月度图表", false},
       {"N101", "修改口令", "修改口令", false},
       {"N102", "用户管理", "用户管理", false},
       {"N107", "科目维护", "科目维护", false},
@@ -154,7 +156,7 @@ TEST_F(MainWindowTest, MenusAndBarsAsBuilt) {
   const BarManager& bars = main_->Bars();
   EXPECT_EQ(Items(bars.Menus()), "数据录入,数据查询,窗口,系统管理,|,帮助");
   EXPECT_EQ(Items(*bars.Menu("m01")), "收入,支出,转帐,|,导入账单");
-  EXPECT_EQ(Items(*bars.Menu("m02")), "期间发生数查询,科目余额查询");
+  EXPECT_EQ(Items(*bars.Menu("m02")), "期间发生数查询,科目余额查询,|,查找,月度图表");
   EXPECT_EQ(Items(*bars.Menu("N2")), "Style,BigButton,|,平铺,层叠,|,最小化所有子窗口,关闭所有子窗口");
   EXPECT_EQ(Items(*bars.Menu("N21")), "Flat,Enhanced,Standard");
   EXPECT_EQ(Items(*bars.Menu("N1")), "修改口令,用户管理,|,科目维护,|,调用计算器,|,退出系统");

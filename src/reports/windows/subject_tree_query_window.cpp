@@ -79,6 +79,11 @@ void SubjectTreeQueryWindow::BuildControls() {
   QPushButton* collapse_button = add(kind_.collapse_button, "全部收缩", kButtonWidth, 438);
   QPushButton* expand_button = add(kind_.expand_button, "全部展开", kButtonWidth, 540);
   QPushButton* preview_button = add("BitBtn6", "打印预览", kButtonWidth, 642);
+  if (services_.show_chart) {
+    QPushButton* chart_button = add("ChartButton", "图表", kButtonWidth, 744);
+    connect(chart_button, &QPushButton::clicked, this,
+            [this] { RunGuarded(services_.messages, this, [this] { services_.show_chart(*tree_, kind_.key_field); }); });
+  }
   panel_->installEventFilter(this);
 
   connect(exit_button, &QPushButton::clicked, this, [this] { FrameOf(*this).close(); });

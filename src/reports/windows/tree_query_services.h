@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "reports/detail_request.h"
 #include "ui/show_modal.h"
@@ -10,6 +12,10 @@ namespace money {
 class LedgerDatabase;
 class MessageService;
 class SaveFileService;
+class TreeList;
+
+// Shows the chart of the focused subject of a query window's tree, whose key is the named field.
+using ShowTreeChart = std::function<void(const TreeList& tree, std::string_view key_field)>;
 
 // What the subject tree query windows work with, handed to them by the main window's factories.
 struct TreeQueryServices {
@@ -20,6 +26,7 @@ struct TreeQueryServices {
   std::filesystem::path settings_file;
   ShowDetailLedger show_detail;
   ShowModal show_modal;  // how the print preview is shown
+  ShowTreeChart show_chart = {};  // "图表"; none: the window has no such button
 };
 
 }  // namespace money

@@ -1,0 +1,106 @@
+#include "insight/windows/chart_panel.h"
+
+#include <QAbstractAxis>
+#include <QAbstractBarSeries>
+#include <QApplication>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPixmap>
+#include <QPrinter>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "insight/insight_texts.h"
+#include "ui/message_service.h"
+#include "ui/print_preview.h"
+#include "ui/save_file_service.h"
+
+namespace money {
+namespace {
+
+QChart::ChartTheme ThemeOfLook(int look) {
+  switch (look) {
+    case 2:
+      return QChart::ChartThemeBlueIcy;
+    case 3:
+      return QChart::ChartThemeQt;
+    default:
+      return QChart::ChartThemeLight;
+  }
+}
+
+// After the theme, which brings fonts of its own: every text in the program's font.
+void ApplyProgramFont(QChart& chart) {
+  const QFont font = QApplication::font();
+  QFont title = font;
+  title.setBold(true);
+  title.setPointSizeF(font.pointSizeF() * 1.3);
+  chart.setTitleFont(title);
+  chart.legend()->setFont(font);
+  for (QAbstractAxis* axis : chart.axes()) {
+    axis->setLabelsFont(font);
+    axis->setTitleFont(font);
+  }
+  for (QAbstractSeries* series : chart.series()) {
+    if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+      for (QPieSlice* slice : pie->slices()) slice->setLabelFont(font);
+    } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+      for (QBarSet* set : bars->barSets()) set->setLabelFont(font);
+    }
+  }
+}
+
+}  // namespace
+
+ChartPanel::ChartPanel(ChartServices& services, QWidget* parent)
+    : QWidget(parent), services_(services), view_(new QChartView(this)) {
+  view_->setObjectName(QStringLiteral("ChartView"));
+  view_->setRenderHint(QPainter::Antialiasing);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(view_);
+}
+
+QChart& ChartPanel::Chart() const { return *view_->chart(); }
+
+void ChartPanel::Show(QChart* chart) {
+  chart->setTheme(ThemeOfLook(services_.look ? services_.look() : 1));
+  ApplyProgramFont(*chart);
+  QChart* old = view_->chart();
+  view_->setChart(chart);
+  delete old;
+}
+
+void ChartPanel::ExportPicture(const QString& proposed_name) {
+  const SaveFileRequest request{QString::fromUtf8(kPictureExportTitle),
+                                QString::fromStdString(services_.program_folder.string()), proposed_name,
+                                QString::fromUtf8(kPictureExportFilter), QString::fromUtf8(kPictureExportExtension)};
+  const std::optional<QString> chosen = services_.save_files.ChooseFile(this, request);
+  if (!chosen) return;
+  if (!view_->grab().save(*chosen, "PNG")) services_.messages.Inform(this, QString::fromUtf8(kPictureNotWritten));
+}
+
+void ChartPanel::ShowPrintPreview() {
+  ChartPrintPreview preview(*view_, window());
+  services_.show_modal(preview);
+}
+
+ChartPrintPreview::ChartPrintPreview(QChartView& view, QWidget* parent) : QPrintPreviewDialog(parent), view_(view) {
+  QPageLayout layout = PrintPreview::ReportPageLayout();
+  layout.setOrientation(QPageLayout::Landscape);
+  printer()->setPageLayout(layout);
+  connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PaintOn(*printer); });
+}
+
+void ChartPrintPreview::PaintOn(QPrinter& printer) {
+  QPainter painter(&printer);
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  view_.render(&painter, QRectF(0, 0, page.width(), page.height()), view_.viewport()->rect());
+}
+
+}  // namespace money

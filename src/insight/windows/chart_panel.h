@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPrintPreviewDialog>
+#include <QString>
+#include <QWidget>
+
+#include "insight/windows/chart_services.h"
+
+class QChart;
+class QChartView;
+class QPrinter;
+
+namespace money {
+
+// The chart of a chart window with what every chart offers: the program's Chinese font, the colours of
+// the look chosen in the main window, the export as a PNG picture and the print preview.
+class ChartPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  ChartPanel(ChartServices& services, QWidget* parent = nullptr);
+
+  QChartView& View() const { return *view_; }
+  QChart& Chart() const;
+  // Shows a new chart (the panel takes it) in the program's font and the main window's look.
+  void Show(QChart* chart);
+
+  // Offers a save dialog with the proposed name and writes the chart as it is shown; a file that cannot
+  // be written is reported.
+  void ExportPicture(const QString& proposed_name);
+  void ShowPrintPreview();
+
+ private:
+  ChartServices& services_;
+  QChartView* view_;
+};
+
+// The print preview of a chart on the program's report page, turned to landscape; the chart fills the
+// page's printable area, keeping its proportions.
+class ChartPrintPreview : public QPrintPreviewDialog {
+  Q_OBJECT
+
+ public:
+  ChartPrintPreview(QChartView& view, QWidget* parent = nullptr);
+  void PaintOn(QPrinter& printer);
+
+ private:
+  QChartView& view_;
+};
+
+}  // namespace money
