@@ -88,7 +88,7 @@ TEST_F(EntrySearchWindowTest, MemoSearchListsEveryKindNewestFirstWithNamesAndCou
   SearchFor("餐");
   EXPECT_EQ(Column("lsh"), (std::vector<std::string>{"3", "2"}));
   EXPECT_EQ(Column("lb1"), (std::vector<std::string>{"支出", "支出"}));
-  EXPECT_EQ(Column("kmmcd"), (std::vector<std::string>{"餐饮", "餐饮\\早餐"}));
+  EXPECT_EQ(Column("kmmcd"), (std::vector<std::string>{"支出\\餐饮", "支出\\餐饮\\早餐"}));
   EXPECT_EQ(Column("je"), (std::vector<std::string>{"30.00", "12.50"}));
   EXPECT_EQ(Found(), FoundText(2));
 

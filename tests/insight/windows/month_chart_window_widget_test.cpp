@@ -1,0 +1,103 @@
+#include "insight/windows/month_chart_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QStackedBarSeries>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "insight/insight_texts.h"
+#include "insight/windows/chart_panel.h"
+#include "insight/windows/chart_windows_fixture.h"
+#include "reports/period_queries.h"
+#include "support/control_of.h"
+
+namespace money {
+namespace {
+
+using test::ControlOf;
+
+class MonthChartWindowTest : public test::ChartWindowsFixture {
+ protected:
+  MonthChartWindow& Open() {
+    window_ = std::make_unique<MonthChartWindow>(Services());
+    window_->show();
+    return *window_;
+  }
+  QStackedBarSeries* Bars() {
+    for (QAbstractSeries* series : window_->Panel().Chart().series()) {
+      if (auto* bars = qobject_cast<QStackedBarSeries*>(series)) return bars;
+    }
+    return nullptr;
+  }
+  QLineSeries* Totals() {
+    for (QAbstractSeries* series : window_->Panel().Chart().series()) {
+      if (auto* line = qobject_cast<QLineSeries*>(series)) return line;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<MonthChartWindow> window_;
+};
+
+TEST_F(MonthChartWindowTest, OpensOnTheExpensesOfTheTwelveMonthsUpToTheWorkingMonth) {
+  Open();
+  EXPECT_EQ(window_->windowTitle(), QString::fromUtf8(kMonthChartCaption));
+  EXPECT_EQ(ControlOf<QComboBox>(*window_, "MonthSubject")->currentData().toString(), "2");
+  const MonthSeries& series = window_->Series();
+  ASSERT_EQ(series.months.size(), 12u);
+  EXPECT_EQ(series.months.front(), "2004.04");
+  EXPECT_EQ(series.months.back(), "2005.03");
+  EXPECT_EQ(series.totals[10], 10);
+  EXPECT_EQ(series.totals[11], 25.5);
+
+  QStackedBarSeries* bars = Bars();
+  ASSERT_NE(bars, nullptr);
+  ASSERT_EQ(bars->count(), 2);
+  EXPECT_EQ(bars->barSets()[0]->label(), "餐饮");
+  EXPECT_EQ(bars->barSets()[0]->at(11), 22.5);
+  EXPECT_EQ(bars->barSets()[1]->label(), "交通");
+  EXPECT_EQ(bars->barSets()[1]->at(11), 3);
+  ASSERT_NE(Totals(), nullptr);
+  EXPECT_EQ(Totals()->at(11).y(), 25.5);
+  auto* months = qobject_cast<QBarCategoryAxis*>(window_->Panel().Chart().axes(Qt::Horizontal).front());
+  ASSERT_NE(months, nullptr);
+  EXPECT_EQ(months->at(11), "2005.03\n25.50");
+}
+
+TEST_F(MonthChartWindowTest, ClickingAPartOpensTheDetailLedgerOfThatChildAndMonth) {
+  Open();
+  emit Bars()->barSets()[0]->clicked(10);
+  ASSERT_EQ(details_.size(), 1u);
+  EXPECT_EQ(details_[0], PeriodDetailRequest({"2005.02.01", "2005.02.28"}, "2001", "支出\\餐饮"));
+}
+
+TEST_F(MonthChartWindowTest, AnotherSubjectAndSpanWithTheSubjectsOwnPostings) {
+  Open();
+  auto* subject = ControlOf<QComboBox>(*window_, "MonthSubject");
+  subject->setCurrentIndex(subject->findData(QStringLiteral("2001")));
+  ControlOf<QDateEdit>(*window_, "MonthFrom")->setDate(QDate(2005, 2, 1));
+  ControlOf<QDateEdit>(*window_, "MonthTo")->setDate(QDate(2005, 3, 1));
+  ControlOf<QPushButton>(*window_, "ShowButton")->click();
+  const MonthSeries& series = window_->Series();
+  EXPECT_EQ(series.months, (std::vector<MonthText>{"2005.02", "2005.03"}));
+  ASSERT_EQ(Bars()->count(), 2);
+  EXPECT_EQ(Bars()->barSets()[0]->label(), "早餐");
+  EXPECT_EQ(Bars()->barSets()[1]->label(), QString::fromUtf8("餐饮") + QString::fromUtf8(kOwnPartSuffix));
+  EXPECT_EQ(Bars()->barSets()[1]->at(1), 10);
+  emit Bars()->barSets()[1]->clicked(1);
+  ASSERT_EQ(details_.size(), 1u);
+  EXPECT_EQ(details_[0], PeriodDetailRequest({"2005.03.01", "2005.03.31"}, "2001", "支出\\餐饮"));
+}
+
+}  // namespace
+}  // namespace money
