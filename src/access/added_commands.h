@@ -15,6 +15,8 @@ struct AddedCommand {
 // ledger made before a command was added gets its row when it is opened (AddMissingCommands).
 inline constexpr AddedCommand kAddedCommands[] = {
     {"0104", "导入账单", "m0104"},
+    {"0501", "查找", "m0501"},
+    {"0502", "月度图表", "m0502"},
 };
 
 // Adds the catalogue row of every added command the ledger lacks, granted to the administrator only,

@@ -48,7 +48,8 @@ TEST_F(GrantStoreTest, ListsEveryCommandButThoseReservedToTheAdministratorInCode
       {"0000", "备份", false},       {"0101", "收入", false},       {"0102", "支出", false},
       {"0103", "转帐", false},       {"0104", "导入账单", false},     {"0201", "科目余额查询", false},
       {"0301", "期间发生数查询", false},
-      {"0401", "修改口令", false},   {"0403", "科目维护", false},   {"0404", "调用计算器", false}};
+      {"0401", "修改口令", false},   {"0403", "科目维护", false},   {"0404", "调用计算器", false},
+      {"0501", "查找", false},       {"0502", "月度图表", false}};
   EXPECT_EQ(ReadGrantableCommands(db_), expected);
 }
 
@@ -80,7 +81,7 @@ TEST_F(GrantStoreTest, SavedMarksAreWhatTheNextLoginEnables) {
   db_.Execute("delete from B_USRGN where usrbh='0005' and gnbh='0301'");  // added by the save
   ASSERT_TRUE(SaveGrants(db_, "0005", Marked(ReadGrantableCommands(db_), {"0102", "0301"})));
   const std::map<std::string, bool> stored = Stored("0005");
-  EXPECT_EQ(stored.size(), 9u);
+  EXPECT_EQ(stored.size(), 11u);
   for (const auto& [code, granted] : stored) EXPECT_EQ(granted, code == "0102" || code == "0301") << code;
 
   const std::map<std::string, bool> buttons = LoginButtons("0005");

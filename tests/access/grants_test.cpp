@@ -11,7 +11,7 @@
 namespace money {
 namespace {
 
-// The delivered catalogue: m0101 m0102 m0103 m0104 m0201 m0301 N101 N102(reserved) N107 N108.
+// The delivered catalogue: m0101 m0102 m0103 m0104 m0201 m0301 m0501 m0502 N101 N102(reserved) N107 N108.
 class GrantsTest : public test::LedgerFixture {
  protected:
   void Grant(const std::string& operator_code, const std::string& command_code, bool granted) {
@@ -44,7 +44,7 @@ TEST_F(GrantsTest, DecisionsComeInThreePassesInOrder) {
   const std::vector<GrantDecision> expected = {
       // Pass 1: every catalogue row, in button-name order, disables its button.
       {"N101", false}, {"N102", false}, {"N107", false}, {"N108", false}, {"m0101", false}, {"m0102", false},
-      {"m0103", false}, {"m0104", false}, {"m0201", false}, {"m0301", false},
+      {"m0103", false}, {"m0104", false}, {"m0201", false}, {"m0301", false}, {"m0501", false}, {"m0502", false},
       // Pass 2: the operator's grant rows.
       {"m0102", true}, {"N102", true},
       // Pass 3: the reserved commands, enabled for the administrator only.
@@ -52,10 +52,10 @@ TEST_F(GrantsTest, DecisionsComeInThreePassesInOrder) {
   const std::vector<GrantDecision> decisions = Decisions("0001");
   ASSERT_EQ(decisions.size(), expected.size());
   // Pass 2 follows the join's row order, which the statement leaves open: compare it as a set.
-  EXPECT_EQ(std::vector(decisions.begin(), decisions.begin() + 10),
-            std::vector(expected.begin(), expected.begin() + 10));
-  EXPECT_TRUE((decisions[10] == expected[10] && decisions[11] == expected[11]) ||
-              (decisions[10] == expected[11] && decisions[11] == expected[10]));
+  EXPECT_EQ(std::vector(decisions.begin(), decisions.begin() + 12),
+            std::vector(expected.begin(), expected.begin() + 12));
+  EXPECT_TRUE((decisions[12] == expected[12] && decisions[13] == expected[13]) ||
+              (decisions[12] == expected[13] && decisions[13] == expected[12]));
   EXPECT_EQ(decisions.back(), expected.back());
 }
 
@@ -119,7 +119,7 @@ TEST_F(GrantsTest, NotConnectedLedgerFails) {
 TEST_F(GrantsTest, FailureAfterTheFirstPassKeepsTheCataloguedCommandsDisabled) {
   db_.ExecuteOwn("drop table B_USRGN", {});
   EXPECT_THROW(Decisions("9999"), DatabaseError);
-  ASSERT_EQ(decisions_.size(), 10u);
+  ASSERT_EQ(decisions_.size(), 12u);
   for (const GrantDecision& decision : decisions_) EXPECT_FALSE(decision.enabled) << decision.button_name;
 }
 

@@ -13,8 +13,8 @@
 namespace money {
 namespace {
 
-// The delivered catalogue lists nine grantable commands; "0402" (用户管理) is reserved to the administrator.
-constexpr long long kGrantableCommands = 9;
+// The delivered catalogue lists eleven grantable commands; "0402" (用户管理) is reserved to the administrator.
+constexpr long long kGrantableCommands = 11;
 
 class OperatorStoreTest : public test::LedgerFixture {
  protected:

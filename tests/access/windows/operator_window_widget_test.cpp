@@ -114,7 +114,7 @@ TEST_F(OperatorWindowTest, ListsTheOperatorsAndTheGrantableCommands) {
   // 用户管理 (0402) is reserved to the administrator and never listed.
   EXPECT_EQ(Rows(Commands()), (QStringList{"0101|收入", "0102|支出", "0103|转帐", "0104|导入账单", "0201|科目余额查询",
                                            "0301|期间发生数查询", "0401|修改口令", "0403|科目维护",
-                                           "0404|调用计算器"}));
+                                           "0404|调用计算器", "0501|查找", "0502|月度图表"}));
   EXPECT_EQ(Commands().headerItem()->text(1), "功能");
   EXPECT_EQ(Commands().columnWidth(1), 130);
   EXPECT_TRUE(Checked().isEmpty());
@@ -141,7 +141,7 @@ TEST_F(OperatorWindowTest, NewOperatorIsListedInOrderAndChosenWithEveryCommandRe
   EXPECT_TRUE(Checked().isEmpty());
   EXPECT_EQ(CodeBox().displayText(), "____");
   EXPECT_TRUE(NameBox().text().isEmpty());
-  EXPECT_EQ(Count("select count(*) from B_USRGN where usrbh='0005' and istrue=0"), 9);
+  EXPECT_EQ(Count("select count(*) from B_USRGN where usrbh='0005' and istrue=0"), 11);
   EXPECT_EQ(CheckLogin(db_, "0005", "").outcome, LoginOutcome::kAccepted);
 }
 
