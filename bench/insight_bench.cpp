@@ -22,6 +22,7 @@
 #include "reports/period_queries.h"
 #include "side_by_side.h"
 #include "storage/ledger_database.h"
+#include "storage/row_cache_reader.h"
 
 namespace money {
 namespace {
@@ -166,11 +167,9 @@ void BM_MemoSearch(benchmark::State& state) {
         state, [] {},
         [&] {
           found = ledger.ours.OpenQuery(count.text, count.parameters).Integer("ct");
-          QueryDataset rows = ledger.ours.OpenCursor(list.text, list.parameters);
-          for (long long read = 0; !rows.Eof() && read < kFirstScreenRows; ++read) {
-            benchmark::DoNotOptimize(rows.Row());
-            rows.Next();
-          }
+          ListQuery query = ListByKey(list.text, "lsh", true);
+          query.parameters = list.parameters;
+          benchmark::DoNotOptimize(ListReader(ledger.ours, std::move(query)).Read({}, kFirstScreenRows));
         },
         [&] {
           ledger.raw->Rows(count.text, count.parameters);

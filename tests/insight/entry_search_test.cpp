@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/row_cache_reader.h"
 #include "support/ledger_fixture.h"
 
 namespace money {
@@ -72,6 +73,27 @@ TEST_F(EntrySearchTest, EachFilterAloneAndTogetherNewestFirst) {
        {5}},
   };
   for (const Case& c : cases) EXPECT_EQ(Found(c.search), c.serials) << c.what;
+}
+
+// The window's grid reads the list a batch at a time, each batch past the last serial number: the
+// search's values come before that number's in every read.
+TEST_F(EntrySearchTest, ListReadOneRowPerBatchFindsTheSameEntries) {
+  const EntrySearch search{.memo = "餐", .kind = EntryKind::Expense};
+  BoundQuery list = EntrySearchList(search);
+  ListQuery query = ListByKey(list.text, "lsh", true);
+  query.parameters = list.parameters;
+  ListReader reader(db_, query);
+  std::vector<long long> serials;
+  ReadPosition position;
+  for (bool ended = false; !ended;) {
+    const RowBatch batch = reader.Read(position, 1);
+    ASSERT_LE(batch.rows, 1u);
+    if (batch.rows == 1) serials.push_back(std::get<long long>(batch.after.last_key));
+    position = batch.after;
+    ended = batch.ended;
+  }
+  EXPECT_EQ(serials, Found(search));
+  EXPECT_EQ(serials, (std::vector<long long>{5, 2}));
 }
 
 TEST_F(EntrySearchTest, TypedTextNeverBecomesStatementText) {

@@ -3,6 +3,7 @@
 #include <QAbstractAxis>
 #include <QAbstractBarSeries>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -12,6 +13,7 @@
 #include <QPieSlice>
 #include <QPixmap>
 #include <QPrinter>
+#include <QValueAxis>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -88,6 +90,20 @@ void ChartPanel::ExportPicture(const QString& proposed_name) {
 void ChartPanel::ShowPrintPreview() {
   ChartPrintPreview preview(*view_, window());
   services_.show_modal(preview);
+}
+
+void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initializer_list<QAbstractSeries*> series,
+                     const QString& label_format) {
+  auto* x = new QBarCategoryAxis(&chart);
+  x->append(categories);
+  chart.addAxis(x, Qt::AlignBottom);
+  auto* y = new QValueAxis(&chart);
+  y->setLabelFormat(label_format);
+  chart.addAxis(y, Qt::AlignLeft);
+  for (QAbstractSeries* one : series) {
+    one->attachAxis(x);
+    one->attachAxis(y);
+  }
 }
 
 ChartPrintPreview::ChartPrintPreview(QChartView& view, QWidget* parent) : QPrintPreviewDialog(parent), view_(view) {

@@ -2,10 +2,13 @@
 
 #include <QPrintPreviewDialog>
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 #include <QWidget>
 
 #include "insight/windows/chart_services.h"
 
+class QAbstractSeries;
 class QChart;
 class QChartView;
 class QPrinter;
@@ -34,6 +37,11 @@ class ChartPanel : public QWidget {
   ChartServices& services_;
   QChartView* view_;
 };
+
+// Puts the categories along the bottom and a value axis with amounts written by `label_format` on the
+// left, and attaches the series to both.
+void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initializer_list<QAbstractSeries*> series,
+                     const QString& label_format);
 
 // The print preview of a chart on the program's report page, turned to landscape; the chart fills the
 // page's printable area, keeping its proportions.

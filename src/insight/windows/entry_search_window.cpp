@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "access/login_state.h"
 #include "insight/insight_texts.h"
+#include "insight/windows/working_date.h"
 #include "reports/detail_fields.h"
 #include "storage/ledger_database.h"
 #include "storage/lookup_table.h"
@@ -52,12 +52,6 @@ std::vector<GridColumn> FoundColumns(const std::shared_ptr<const LookupTable>& c
           HiddenColumn(LookupColumn("skmmcd", "", 0, chart, "kmbhd", "mc"))};
 }
 
-QDate WorkingDate(const LoginState& login) {
-  if (!login.working_date.ok()) return QDate::currentDate();
-  return QDate(static_cast<int>(login.working_date.year()), static_cast<int>(unsigned(login.working_date.month())),
-               static_cast<int>(unsigned(login.working_date.day())));
-}
-
 QDateEdit* DateEditor(const char* name, const QDate& date, QWidget* parent) {
   auto* editor = new QDateEdit(date, parent);
   editor->setObjectName(QString::fromUtf8(name));
@@ -92,7 +86,7 @@ void EntrySearchWindow::BuildControls() {
   memo_ = NamedEditor("SearchMemo", this, 200);
   dates_on_ = new QCheckBox(QString::fromUtf8(kSearchDatesLabel), this);
   dates_on_->setObjectName(QStringLiteral("SearchDatesOn"));
-  const QDate working = WorkingDate(services_.login);
+  const QDate working = WorkingDateOf(services_.login);
   date_from_ = DateEditor("SearchDateFrom", QDate(working.year(), working.month(), 1), this);
   date_to_ = DateEditor("SearchDateTo", working, this);
   kind_ = Choices("SearchKind", this);

@@ -1,6 +1,5 @@
 #include "insight/windows/month_chart_window.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
@@ -10,11 +9,10 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
-#include "access/login_state.h"
 #include "insight/insight_texts.h"
+#include "insight/windows/working_date.h"
 #include "insight/windows/chart_panel.h"
 #include "reports/period_queries.h"
 #include "storage/ledger_database.h"
@@ -30,12 +28,6 @@ constexpr const char* kSubjects = "select id,lmc from B_KM order by id";
 constexpr const char* kDefaultSubject = "2";
 constexpr const char* kMonthFormat = "yyyy.MM";
 constexpr int kDefaultMonths = 12;
-
-QDate WorkingDate(const LoginState& login) {
-  if (!login.working_date.ok()) return QDate::currentDate();
-  return QDate(static_cast<int>(login.working_date.year()), static_cast<int>(unsigned(login.working_date.month())),
-               static_cast<int>(unsigned(login.working_date.day())));
-}
 
 QDateEdit* MonthEditor(const char* name, const QDate& date, QWidget* parent) {
   auto* editor = new QDateEdit(date, parent);
@@ -67,7 +59,7 @@ MonthChartWindow::MonthChartWindow(ChartServices services, QWidget* parent)
 void MonthChartWindow::BuildControls() {
   subject_ = new QComboBox(this);
   subject_->setObjectName(QStringLiteral("MonthSubject"));
-  const QDate working = WorkingDate(services_.login);
+  const QDate working = WorkingDateOf(services_.login);
   from_ = MonthEditor("MonthFrom", working.addMonths(1 - kDefaultMonths), this);
   to_ = MonthEditor("MonthTo", working, this);
   QPushButton* show_button = NamedButton("ShowButton", QString::fromUtf8(kShowButton), this);
@@ -128,16 +120,7 @@ void MonthChartWindow::ShowChart() {
     categories << QString::fromStdString(series_.months[month] + "\n" + FormatNumber(series_.totals[month], "0.00;-0.00"));
   }
   chart->addSeries(totals);
-  auto* x = new QBarCategoryAxis(chart);
-  x->append(categories);
-  chart->addAxis(x, Qt::AlignBottom);
-  bars->attachAxis(x);
-  totals->attachAxis(x);
-  auto* y = new QValueAxis(chart);
-  y->setLabelFormat(QStringLiteral("%.0f"));
-  chart->addAxis(y, Qt::AlignLeft);
-  bars->attachAxis(y);
-  totals->attachAxis(y);
+  AddCategoryAxes(*chart, categories, {bars, totals}, QStringLiteral("%.0f"));
   chart->legend()->setAlignment(Qt::AlignRight);
   panel_->Show(chart);
 }

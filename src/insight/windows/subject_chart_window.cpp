@@ -1,6 +1,6 @@
 #include "insight/windows/subject_chart_window.h"
 
-#include <QBarCategoryAxis>
+#include <QAbstractAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -10,7 +10,6 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <QCursor>
 
@@ -111,14 +110,7 @@ void SubjectChartWindow::ShowSlices(bool pie) {
     auto* series = new QBarSeries(chart);
     series->append(set);
     chart->addSeries(series);
-    auto* x = new QBarCategoryAxis(chart);
-    x->append(categories);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis(chart);
-    y->setLabelFormat(QStringLiteral("%.2f"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    AddCategoryAxes(*chart, categories, {series}, QStringLiteral("%.2f"));
     chart->legend()->setVisible(false);
   }
   panel_->Show(chart);
@@ -137,15 +129,8 @@ void SubjectChartWindow::ShowBalances() {
     categories << QString::fromStdString(balances_.points[i]);
   }
   chart->addSeries(series);
-  auto* x = new QBarCategoryAxis(chart);
-  x->append(categories);
-  x->setLabelsAngle(-60);
-  chart->addAxis(x, Qt::AlignBottom);
-  series->attachAxis(x);
-  auto* y = new QValueAxis(chart);
-  y->setLabelFormat(QStringLiteral("%.2f"));
-  chart->addAxis(y, Qt::AlignLeft);
-  series->attachAxis(y);
+  AddCategoryAxes(*chart, categories, {series}, QStringLiteral("%.2f"));
+  chart->axes(Qt::Horizontal).front()->setLabelsAngle(-60);
   chart->legend()->setVisible(false);
   connect(series, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
     const auto index = static_cast<size_t>(point.x() + 0.5);
