@@ -8,6 +8,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -19,11 +21,13 @@
 
 #include "insight/insight_texts.h"
 #include "ui/message_service.h"
-#include "ui/print_preview.h"
 #include "ui/save_file_service.h"
 
 namespace money {
 namespace {
+
+// The paper of the program's reports: Letter with 12.7 mm margins.
+constexpr double kMarginMm = 12.7;
 
 QChart::ChartTheme ThemeOfLook(int look) {
   switch (look) {
@@ -107,9 +111,8 @@ void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initiali
 }
 
 ChartPrintPreview::ChartPrintPreview(QChartView& view, QWidget* parent) : QPrintPreviewDialog(parent), view_(view) {
-  QPageLayout layout = PrintPreview::ReportPageLayout();
-  layout.setOrientation(QPageLayout::Landscape);
-  printer()->setPageLayout(layout);
+  printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
   connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PaintOn(*printer); });
 }
 

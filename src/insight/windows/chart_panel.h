@@ -43,8 +43,8 @@ class ChartPanel : public QWidget {
 void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initializer_list<QAbstractSeries*> series,
                      const QString& label_format);
 
-// The print preview of a chart on the program's report page, turned to landscape; the chart fills the
-// page's printable area, keeping its proportions.
+// The print preview of a chart on the paper of the program's reports (Letter, 12.7 mm margins), turned to
+// landscape; the chart fills the page's printable area, keeping its proportions.
 class ChartPrintPreview : public QPrintPreviewDialog {
   Q_OBJECT
 
