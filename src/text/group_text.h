@@ -6,9 +6,9 @@
 
 namespace money {
 
-// The amount total of a group row: "合计 = " and the sum with at most two decimals, none forced. A
-// negative sum keeps its sign after the words.
-inline constexpr std::string_view kGroupTotalFormat = "合计 = #.##;合计 = -#.##";
+// The amount total of a group row: "合计 = " and the sum with at most two decimals, none forced, and
+// always an integer digit ("合计 = 0", "合计 = -0.1"). A negative sum keeps its sign after the words.
+inline constexpr std::string_view kGroupTotalFormat = "合计 = 0.##;合计 = -0.##";
 inline constexpr std::string_view kSummarySeparator = ", ";
 
 // The summaries of a group, each total written by its display format, joined by ", ".

@@ -17,9 +17,9 @@ inline std::string SubjectNotFoundMessage(std::string_view typed) {
   return "  没有找到编号为[" + std::string(typed) + "]的记录！   ";
 }
 
-// The conversion error of an amount that is not a number.
+// An amount that is not a number, with the text as typed.
 inline std::string InvalidNumberMessage(std::string_view typed) {
-  return "'" + std::string(typed) + "' is not a valid floating point value";
+  return "'" + std::string(typed) + "' 不是有效的金额。";
 }
 
 }  // namespace money

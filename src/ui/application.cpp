@@ -1,11 +1,28 @@
 #include "ui/application.h"
 
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "ui/error_guard.h"
 
 namespace money {
+namespace {
+
+void LoadQtTranslations(QApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
+}  // namespace
 
 Application::Application(int& argc, char** argv, MessageService& messages)
-    : QApplication(argc, argv), messages_(messages) {}
+    : QApplication(argc, argv), messages_(messages) {
+  QApplication::setFont(QFont(QString::fromUtf8(kProgramFontFamily), kProgramFontPointSize));
+  LoadQtTranslations(*this);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

@@ -6,8 +6,14 @@ namespace money {
 
 class MessageService;
 
+// The program's look for every window: a CJK font at the size the windows' column widths are made for.
+inline constexpr const char* kProgramFontFamily = "WenQuanYi Micro Hei";
+inline constexpr int kProgramFontPointSize = 9;
+
 // The application object: no exception crosses the event loop. One that escapes an event handler is
-// shown in the standard error box and the program goes on.
+// shown in the standard error box and the program goes on. The program speaks Chinese also where Qt
+// speaks for it (standard buttons, file and print dialogs, context menus): Qt's own zh_CN translations
+// are loaded.
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv, MessageService& messages);

@@ -24,6 +24,14 @@ inline QLineEdit* NamedEditor(const char* name, QWidget* parent, int max_length 
   return editor;
 }
 
+// A password editor echoing "*" for each character typed.
+inline QLineEdit* NamedPasswordEditor(const char* name, QWidget* parent) {
+  QLineEdit* editor = NamedEditor(name, parent);
+  editor->setEchoMode(QLineEdit::Password);
+  editor->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  return editor;
+}
+
 inline QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromUtf8(name));

@@ -15,8 +15,9 @@ TEST(GroupTextTest, AmountTotalHasAtMostTwoDecimalsAfterTheWords) {
     double total;
     const char* text;
   } cases[] = {
-      {1234.5, "合计 = 1234.5"}, {100, "合计 = 100"},    {0.456, "合计 = .46"}, {2.999, "合计 = 3"},
-      {-20, "合计 = -20"},       {-0.125, "合计 = -.13"}, {0, "合计 = "},       {1e-9, "合计 = "},
+      {1234.5, "合计 = 1234.5"}, {100, "合计 = 100"},      {0.456, "合计 = 0.46"}, {2.999, "合计 = 3"},
+      {-20, "合计 = -20"},       {-0.125, "合计 = -0.13"}, {-0.1, "合计 = -0.1"}, {0, "合计 = 0"},
+      {1e-9, "合计 = 0"},        {-1e-9, "合计 = 0"},
   };
   for (const auto& c : cases) EXPECT_EQ(SummaryText({c.total}, {format}), c.text) << c.total;
 }

@@ -24,12 +24,6 @@ constexpr QSize kOpeningSize(334, 375);
 // The window opens this many pixels higher than centred.
 constexpr int kRaise = 8;
 
-QLineEdit* PasswordEditor(const char* name, QWidget* parent) {
-  QLineEdit* editor = NamedEditor(name, parent);
-  editor->setEchoMode(QLineEdit::Password);
-  return editor;
-}
-
 }  // namespace
 
 ChangePasswordWindow::ChangePasswordWindow(LedgerDatabase& database, MessageService& messages,
@@ -55,9 +49,9 @@ void ChangePasswordWindow::BuildControls() {
       panel);
   (new QHBoxLayout(panel))->addWidget(operator_label);
 
-  old_password_ = PasswordEditor("LabeledEdit1", this);
-  new_password_ = PasswordEditor("LabeledEdit2", this);
-  confirmation_ = PasswordEditor("LabeledEdit3", this);
+  old_password_ = NamedPasswordEditor("LabeledEdit1", this);
+  new_password_ = NamedPasswordEditor("LabeledEdit2", this);
+  confirmation_ = NamedPasswordEditor("LabeledEdit3", this);
   QPushButton* change_button = NamedButton("BitBtn1", QStringLiteral("确定"), this);
   QPushButton* exit_button = NamedButton("BitBtn2", QStringLiteral("退出"), this);
 

@@ -71,10 +71,7 @@ void LoginDialog::BuildControls() {
   hint_button_ = new QPushButton(QStringLiteral("?"), this);
   hint_button_->setObjectName(QStringLiteral("Button1"));
   hint_button_->setFixedWidth(24);
-  password_edit_ = new QLineEdit(this);
-  password_edit_->setObjectName(QStringLiteral("Edit2"));
-  password_edit_->setEchoMode(QLineEdit::Password);
-  password_edit_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+  password_edit_ = NamedPasswordEditor("Edit2", this);
   date_picker_ = new QDateEdit(this);
   date_picker_->setObjectName(QStringLiteral("DTP1"));
   date_picker_->setCalendarPopup(true);

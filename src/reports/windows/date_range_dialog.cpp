@@ -1,16 +1,16 @@
 #include "reports/windows/date_range_dialog.h"
 
 #include <QDate>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "access/login_state.h"
 #include "reports/query_messages.h"
+#include "ui/date_picker.h"
 #include "ui/error_guard.h"
+#include "ui/message_service.h"
 #include "ui/named_widgets.h"
 
 namespace money {
@@ -26,14 +26,6 @@ QDate DateOf(const std::chrono::year_month_day& date) {
 // The date text "yyyy.MM.dd", the same in every locale.
 std::string RangeText(const QDate& date) { return date.toString(QStringLiteral("yyyy.MM.dd")).toStdString(); }
 
-QDateEdit* DatePicker(const char* name, QWidget* parent) {
-  auto* picker = new QDateEdit(parent);
-  picker->setObjectName(QString::fromUtf8(name));
-  picker->setCalendarPopup(true);
-  picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-  return picker;
-}
-
 }  // namespace
 
 DateRangeDialog::DateRangeDialog(const LoginState& login, MessageService& messages, RangeConfirmed confirmed,
@@ -46,8 +38,8 @@ DateRangeDialog::DateRangeDialog(const LoginState& login, MessageService& messag
 }
 
 void DateRangeDialog::BuildControls() {
-  start_ = DatePicker("DateTimePicker1", this);
-  end_ = DatePicker("DateTimePicker2", this);
+  start_ = new DatePicker("DateTimePicker1", this);
+  end_ = new DatePicker("DateTimePicker2", this);
   auto* dates = new QGridLayout;
   dates->addWidget(NamedLabel("Label1", QStringLiteral("从："), this), 0, 0);
   dates->addWidget(start_, 0, 1);
@@ -83,6 +75,12 @@ void DateRangeDialog::showEvent(QShowEvent* event) {
 }
 
 void DateRangeDialog::Confirm() {
+  for (DatePicker* picker : {start_, end_}) {
+    if (picker->TakeTypedText()) continue;
+    messages_.Inform(this, QString::fromStdString(NotADateMessage(picker->Text().toStdString())));
+    picker->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (RunGuarded(messages_, this, [this] { confirmed_(Range()); })) accept();
 }
 

@@ -5,17 +5,17 @@
 
 #include "reports/period_queries.h"
 
-class QDateEdit;
-
 namespace money {
 
+class DatePicker;
 class MessageService;
 struct LoginState;
 
 // The date-range dialog TForm14 "确定查询的时间范围", created once at start-up and shown modally by the
 // command "期间发生数查询". Each showing proposes the first day of the working date's month to the
 // working date itself. "确定" hands the range to the callback (which opens a period activity window) and
-// closes; "取消" or Esc closes and creates nothing. The start is not checked against the end.
+// closes; "取消" or Esc closes and creates nothing. The start is not checked against the end. A typed text
+// that is no date is refused with a message, the focus back on its picker, and nothing is queried.
 class DateRangeDialog : public QDialog {
   Q_OBJECT
 
@@ -41,8 +41,8 @@ class DateRangeDialog : public QDialog {
   MessageService& messages_;
   RangeConfirmed confirmed_;
 
-  QDateEdit* start_ = nullptr;
-  QDateEdit* end_ = nullptr;
+  DatePicker* start_ = nullptr;
+  DatePicker* end_ = nullptr;
 };
 
 }  // namespace money

@@ -1,14 +1,12 @@
 #include "transactions/windows/subject_entry_form.h"
 
 #include <QDate>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +17,7 @@
 #include "storage/settings_file.h"
 #include "subjects/loaded_subjects.h"
 #include "transactions/entry_messages.h"
+#include "ui/date_picker.h"
 #include "ui/message_service.h"
 #include "ui/named_widgets.h"
 #include "ui/window_placement.h"
@@ -99,10 +98,7 @@ SubjectEntryForm::SubjectEntryForm(EntryKind kind, std::string_view source_tag, 
 }
 
 void SubjectEntryForm::BuildControls(EntryKind kind) {
-  date_ = new QDateEdit(this);
-  date_->setObjectName(QStringLiteral("DateTimePicker1"));
-  date_->setCalendarPopup(true);
-  date_->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+  date_ = new DatePicker("DateTimePicker1", this);
   source_.code = NamedEditor("dxEdit1", this);
   source_.name = NameEditorOf("dxEdit2", this);
   source_.hint = HintButton("Button1", this);
@@ -175,7 +171,10 @@ std::string SubjectEntryForm::DateText() const {
 
 std::string SubjectEntryForm::Code(PickSide side) const { return SideOf(side).code->text().toStdString(); }
 
-std::string SubjectEntryForm::AmountText() const { return amount_->text().toStdString(); }
+// Full-width digits and signs typed through an input method ("１２．５") read as the ASCII ones they show.
+std::string SubjectEntryForm::AmountText() const {
+  return amount_->text().normalized(QString::NormalizationForm_KC).toStdString();
+}
 
 std::string SubjectEntryForm::Memo() const { return memo_->text().toStdString(); }
 
@@ -230,6 +229,7 @@ SubjectEntryForm::Side* SubjectEntryForm::SideOfEditor(const QObject* editor) {
 // The editor whose picker is opening keeps its typing: a pick replaces it, a cancel leaves it to be
 // checked when the operator leaves the editor.
 bool SubjectEntryForm::CheckTypedExcept(const QObject* editor) {
+  if (!CheckDate()) return false;
   for (Side* side : {&source_, &destination_}) {
     if (side->code != editor && side->typed && !CheckCode(*side)) return false;
   }
@@ -246,6 +246,7 @@ bool SubjectEntryForm::CheckCode(Side& side) {
     services_.messages.Inform(this, QString::fromStdString(SubjectNotFoundMessage(typed.toStdString())));
     side.code->clear();
     side.name->clear();
+    side.code->setFocus(Qt::OtherFocusReason);
     return false;
   }
   side.code->setText(QString::fromStdString(code));
@@ -254,13 +255,21 @@ bool SubjectEntryForm::CheckCode(Side& side) {
   return true;
 }
 
+bool SubjectEntryForm::CheckDate() {
+  if (date_->TakeTypedText()) return true;
+  services_.messages.Inform(this, QString::fromStdString(NotADateMessage(date_->Text().toStdString())));
+  date_->setFocus(Qt::OtherFocusReason);
+  return false;
+}
+
 bool SubjectEntryForm::CheckAmount() {
   if (!amount_typed_) return true;
   amount_typed_ = false;
   const std::string typed = AmountText();
   const std::optional<std::string> normalized = NormalizedAmountText(typed);
   if (!normalized) {
-    services_.messages.Inform(this, QString::fromStdString(InvalidNumberMessage(typed)));
+    services_.messages.Inform(this, QString::fromStdString(InvalidNumberMessage(amount_->text().toStdString())));
+    amount_->setFocus(Qt::OtherFocusReason);
     return false;
   }
   amount_->setText(QString::fromStdString(*normalized));
@@ -298,11 +307,14 @@ bool SubjectEntryForm::eventFilter(QObject* watched, QEvent* event) {
   }
   // Checked once the focus has settled, so that a message box never interrupts a click half-way; a
   // command of the dialog checks what is still unchecked before it acts.
-  if (IsLeaving(event) && (side != nullptr || watched == amount_)) {
-    QTimer::singleShot(0, this, [this, side] {
+  if (IsLeaving(event) && (side != nullptr || watched == amount_ || watched == date_)) {
+    QTimer::singleShot(0, this, [this, side, watched] {
       if (!isVisible()) return;
       if (side != nullptr) {
         if (side->typed) CheckCode(*side);
+      } else if (watched == date_) {
+        // Back in the picker: a command has refused the date already.
+        if (!date_->hasFocus()) CheckDate();
       } else {
         CheckAmount();
       }

@@ -12,11 +12,12 @@
 #include "transactions/entry_services.h"
 
 class QDate;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 
 namespace money {
+
+class DatePicker;
 
 // The five rows shared by the entry and edit dialogs, in one framed panel: the date (DateTimePicker1),
 // the source subject (code dxEdit1, name dxEdit2, "?" Button1), the destination subject (dxEdit3, dxEdit4,
@@ -25,7 +26,8 @@ namespace money {
 // A code typed by the operator is checked when the operator leaves its editor, and before any command of
 // the dialog: trimmed, looked up in the loaded list of the editor's class; found, it is written back
 // trimmed with the subject's name and level; not found, the editors of its side are emptied after the
-// message. A code the picker puts in is taken unchecked. A typed amount is rewritten in SqlNumber form
+// message. A date typed over the date picker's text is read whole; text that is no date is refused when
+// the operator leaves the picker and before any command. A code the picker puts in is taken unchecked. A typed amount is rewritten in SqlNumber form
 // when the operator leaves the editor. Enter moves date -> source -> destination -> amount -> memo ->
 // the dialog's confirming button. Tab starts at the source code and reaches the date after the memo. The
 // right mouse button in a code editor opens the picker of its class.
@@ -89,6 +91,7 @@ class SubjectEntryForm : public QFrame, public PickerCaller {
   Side* SideOfEditor(const QObject* editor);
   bool CheckTypedExcept(const QObject* editor);
   bool CheckCode(Side& side);
+  bool CheckDate();
   bool CheckAmount();
   void OpenPicker(Side& side);
   void ShowPickerHint();
@@ -100,7 +103,7 @@ class SubjectEntryForm : public QFrame, public PickerCaller {
   Side destination_;
   bool amount_typed_ = false;
 
-  QDateEdit* date_ = nullptr;
+  DatePicker* date_ = nullptr;
   QLineEdit* amount_ = nullptr;
   QLineEdit* memo_ = nullptr;
   QWidget* last_stop_ = nullptr;

@@ -75,6 +75,9 @@ TEST_F(ChangePasswordWindowTest, ShowsTheLoggedInOperatorAndThreeHiddenPasswordB
   for (const auto& [name, caption] : editors) {
     QLineEdit* editor = ControlOf<QLineEdit>(window, name);
     EXPECT_EQ(editor->echoMode(), QLineEdit::Password) << name;
+    editor->setText(QStringLiteral("口令ab"));
+    EXPECT_EQ(editor->displayText(), "****") << name;
+    editor->clear();
     QString label;
     for (const QLabel* candidate : window.findChildren<QLabel*>()) {
       if (candidate->buddy() == editor) label = candidate->text();

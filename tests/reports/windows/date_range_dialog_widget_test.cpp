@@ -11,6 +11,7 @@
 #include "access/login_state.h"
 #include "reports/windows/date_range_dialog.h"
 #include "support/message_recorder.h"
+#include "ui/date_picker.h"
 
 namespace money {
 namespace {
@@ -88,6 +89,31 @@ TEST_F(DateRangeDialogTest, ConfirmHandsOverTheRangeTextsUncheckedAndCloses) {
   Picker("DateTimePicker2").setDate(QDate(2005, 2, 7));
   QTest::keyClick(&Picker("DateTimePicker2"), Qt::Key_Return);
   EXPECT_EQ(confirmed_, (std::vector<DateRange>{{"2005.03.01", "2005.03.15"}, {"2005.03.20", "2005.02.07"}}));
+  EXPECT_FALSE(dialog_.isVisible());
+}
+
+// Whole dates typed over the pickers' texts with real keys; Enter confirms.
+TEST_F(DateRangeDialogTest, TypedDatesAreReadWholeAndTextThatIsNoDateIsRefused) {
+  SetWorkingDate(2026, 12, 7);
+  Show();
+  dialog_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  const auto type_over = [this](const char* picker, const char* text) {
+    Picker(picker).setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&Picker(picker), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&Picker(picker), QString::fromUtf8(text));
+  };
+  type_over("DateTimePicker1", "2023/07/15");
+  type_over("DateTimePicker2", "abc");
+  QTest::keyClick(&Picker("DateTimePicker2"), Qt::Key_Return);
+  EXPECT_EQ(messages_.informed, QStringList{QString::fromStdString(NotADateMessage("abc"))});
+  EXPECT_TRUE(confirmed_.empty());
+  EXPECT_TRUE(dialog_.isVisible());
+  EXPECT_TRUE(Picker("DateTimePicker2").hasFocus());
+
+  type_over("DateTimePicker2", "20231231");
+  QTest::keyClick(&Picker("DateTimePicker2"), Qt::Key_Return);
+  EXPECT_EQ(confirmed_, (std::vector<DateRange>{{"2023.07.15", "2023.12.31"}}));
   EXPECT_FALSE(dialog_.isVisible());
 }
 

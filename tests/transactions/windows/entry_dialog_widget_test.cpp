@@ -14,6 +14,7 @@
 #include "transactions/entry_messages.h"
 #include "transactions/windows/entry_windows_fixture.h"
 #include "transactions/windows/subject_entry_form.h"
+#include "ui/date_picker.h"
 #include "storage/database_messages.h"
 
 namespace money {
@@ -217,6 +218,8 @@ TEST_F(EntryDialogTest, TypedCodeIsTrimmedAndLookedUpInTheListOfTheEditorsClassW
     EXPECT_EQ(TextOf(dialog, test_case.name_editor), test_case.name_after);
     if (test_case.code_after.empty()) {
       EXPECT_EQ(messages_.informed, QStringList{QString::fromStdString(SubjectNotFoundMessage(test_case.typed))});
+      // The correction goes into the refused editor.
+      EXPECT_EQ(QApplication::focusWidget(), Editor(dialog, test_case.editor));
     } else {
       EXPECT_TRUE(messages_.informed.isEmpty());
       EXPECT_EQ(dialog.Form().Level(side), test_case.level_after);
@@ -268,7 +271,8 @@ TEST_F(EntryDialogTest, TypedCodeNotYetLeftIsCheckedOnceBeforeTheSave) {
 TEST_F(EntryDialogTest, AmountIsRewrittenInSqlNumberFormWhenLeftAndTextThatIsNoNumberIsRefused) {
   EntryDialog& dialog = Shown(EntryKind::Income);
   const std::pair<std::string, std::string> rewritten[] = {
-      {"12.50", "12.5"}, {" 007 ", "7"}, {"-20.000", "-20"}, {"1e3", "1000"}};
+      {"12.50", "12.5"}, {" 007 ", "7"}, {"-20.000", "-20"}, {"1e3", "1000"},
+      {"１２．５", "12.5"}, {"－３", "-3"}};  // full-width, as an input method types them
   for (const auto& [typed, shown] : rewritten) {
     Type(dialog, "dxCalcEdit1", typed);
     MoveFocusTo(dialog, "dxEdit5");
@@ -278,8 +282,9 @@ TEST_F(EntryDialogTest, AmountIsRewrittenInSqlNumberFormWhenLeftAndTextThatIsNoN
 
   Type(dialog, "dxCalcEdit1", "12,5");
   MoveFocusTo(dialog, "dxEdit5");
-  EXPECT_EQ(messages_.informed, QStringList{QString::fromStdString(InvalidNumberMessage("12,5"))});
+  EXPECT_EQ(messages_.informed, QStringList{"'12,5' 不是有效的金额。"});
   EXPECT_EQ(TextOf(dialog, "dxCalcEdit1"), "12,5");
+  EXPECT_EQ(QApplication::focusWidget(), Editor(dialog, "dxCalcEdit1"));
 
   // Saving with it stops with the conversion error and writes nothing.
   KeyIn(dialog, {"1001", "3001", "12,5", ""});
@@ -287,6 +292,30 @@ TEST_F(EntryDialogTest, AmountIsRewrittenInSqlNumberFormWhenLeftAndTextThatIsNoN
   Click(dialog, "BitBtn1");
   EXPECT_EQ(messages_.informed, QStringList{QString::fromStdString(InvalidNumberMessage("12,5"))});
   EXPECT_EQ(Counter(), 0);
+}
+
+// A whole date typed over the picker's text with real keys is the date saved; text that is no date is
+// refused, with the focus back on the picker, and nothing is saved.
+TEST_F(EntryDialogTest, TypedDateIsSavedWholeAndTextThatIsNoDateIsRefused) {
+  EntryDialog& dialog = Shown(EntryKind::Income);
+  const auto type_date = [&dialog](const char* text) {
+    QDateEdit* picker = Control<QDateEdit>(dialog, "DateTimePicker1");
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker, QString::fromUtf8(text));
+  };
+  type_date("2023/02/30");
+  KeyIn(dialog, {"1001", "3001", "5", "typed"});
+  EXPECT_EQ(messages_.informed, QStringList{QString::fromStdString(NotADateMessage("2023/02/30"))});
+  messages_.informed.clear();
+  Click(dialog, "BitBtn1");
+  EXPECT_EQ(messages_.informed, QStringList{QString::fromStdString(NotADateMessage("2023/02/30"))});
+  EXPECT_EQ(QApplication::focusWidget(), Control<QDateEdit>(dialog, "DateTimePicker1"));
+  EXPECT_EQ(Counter(), 0);
+
+  type_date("2023-7-15");
+  Click(dialog, "BitBtn1");
+  EXPECT_EQ(Rows("select ymd from B_SZ"), std::vector<std::string>{"2023.07.15"});
 }
 
 // The save checks in their order; none allocates a serial number or writes anything.

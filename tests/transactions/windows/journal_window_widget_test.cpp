@@ -293,7 +293,7 @@ TEST_F(JournalWindowTest, GroupingByMonthTotalsEachMonth) {
   std::vector<std::string> groups;
   for (int group = 0; group < model.rowCount(); ++group) groups.push_back(model.GroupText(model.index(group, 0)));
   EXPECT_EQ(groups, (std::vector<std::string>{"年月 : 2005.03  合计 = 120.56", "年月 : 2005.04  合计 = -5",
-                                              "年月 : 2006.01  合计 = .5"}));
+                                              "年月 : 2006.01  合计 = 0.5"}));
 }
 
 TEST_F(JournalWindowTest, GroupedListKeepsTheFocusedEntryThroughASaveSoModifyActsOnIt) {
