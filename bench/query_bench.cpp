@@ -29,6 +29,8 @@
 #include "storage/query_dataset.h"
 #include "storage/row_cache.h"
 #include "storage/sql_text.h"
+#include "subjects/chart_queries.h"
+#include "transactions/journal_window_kinds.h"
 #include "transactions/ledger_check.h"
 #include "transactions/sample_ledger.h"
 #include "ui/grid_columns.h"
@@ -43,10 +45,10 @@ constexpr long long kSmallEntries = 10000;
 constexpr long long kFirstScreenRows = 70;
 constexpr long long kAllRows = -1;
 
-constexpr const char* kJournalList = "select * from B_SZ where lb=2 order by lsh desc";
-constexpr const char* kIncomeJournalList = "select * from B_SZ where lb=1 order by lsh desc";
-constexpr const char* kSavingsPicker = "select * from B_KM where id like '3%' and id<>'3' order by id";
-constexpr const char* kChartLookup = "select * from B_KM order by id";
+// The statements the windows run, as the core gives them.
+const char* const kJournalList = JournalWindowOf(EntryKind::Expense).entry_list;
+const char* const kIncomeJournalList = JournalWindowOf(EntryKind::Income).entry_list;
+const std::string kSavingsPicker = ClassListQuery(SubjectClass::kSavings);
 constexpr const char* kEntryBySerial = "select zy,UNAME from B_SZ where lsh=?";
 constexpr const char* kFullLineScan = "select sum(je) from B_MX";
 
@@ -310,7 +312,7 @@ void PrintPlans(Sample& sample) {
   const std::vector<std::pair<std::string, std::string>> queries = {
       {"journal list (expense)", kJournalList},
       {"savings picker", kSavingsPicker},
-      {"detail ledger: subject lookup", kChartLookup},
+      {"detail ledger: subject lookup", kChartQuery},
       {"detail ledger: entry by serial", kEntryBySerial},
       {"subject detail list", SubjectDetailList(sample.subject)},
       {"class root detail list", SubjectDetailList(sample.root)},
@@ -437,7 +439,7 @@ DetailOpening OpenDetailLedger(LedgerDatabase& database, const std::string& tota
 
 DetailOpening RawDetailOpening(RawReader& raw, const std::string& totals_text, const std::string& list_text) {
   DetailOpening opening;
-  raw.Read(kChartLookup, kAllRows);
+  raw.Read(kChartQuery, kAllRows);
   raw.Read(totals_text, kAllRows);
   opening.lines = raw.ReadLinesWithEntries(list_text, kFirstScreenRows, kEntryBySerial, opening.looked_up_bytes);
   return opening;
@@ -515,7 +517,7 @@ void BM_CheckLedger(benchmark::State& state) {
 struct JournalGrid {
   explicit JournalGrid(Sample& sample) : sample(sample) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    const auto chart = std::make_shared<const LookupTable>(sample.ours, kChartLookup, "id");
+    const auto chart = std::make_shared<const LookupTable>(sample.ours, kChartQuery, "id");
     model.SetColumns({PlainColumn("lsh", "流水号", 65),
                       PlainColumn("ymd", "时间", 74),
                       PlainColumn("zy", "摘要", 146),

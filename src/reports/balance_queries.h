@@ -4,11 +4,12 @@
 
 #include "reports/detail_request.h"
 #include "reports/tree_query_texts.h"
+#include "subjects/chart_queries.h"
 
 namespace money {
 
 // The balance query: every subject of the chart with its balance as B_KM keeps it, by code.
-inline constexpr const char* kBalanceSelect = "select * from B_KM order by id";
+inline constexpr const char* kBalanceSelect = kChartQuery;
 
 // The subject detail ledger of a subject: the detail lines (mx=1) of the subject and of every subject
 // whose code begins with its code, newest first, captioned "科目明细 _ " + long name.

@@ -4,13 +4,13 @@
 
 #include "storage/database_error.h"
 #include "storage/query_dataset.h"
+#include "subjects/chart_queries.h"
 
 namespace money {
 
 namespace {
 
 constexpr const char* kEntryBySerial = "select zy,UNAME from B_SZ where lsh=?";
-constexpr const char* kChartLookup = "select * from B_KM order by id";
 constexpr const char* kKindTexts[] = {"收入", "支出", "转帐"};
 // More than a screen of lines many times over, little memory even for long memos.
 constexpr size_t kKeptEntries = 4096;
@@ -29,7 +29,7 @@ void DetailLookups::Open(LedgerDatabase& database) {
   Close();
   try {
     entries_.emplace(database, kEntryBySerial, kKeptEntries);
-    chart_.emplace(database, kChartLookup, "id");
+    chart_.emplace(database, kChartQuery, "id");
   } catch (...) {
     Close();
     throw;

@@ -91,6 +91,10 @@ void RenameSubject(LedgerDatabase& database, const Subject& subject, std::string
   transaction.Commit();
 }
 
+void UpdateNote(LedgerDatabase& database, std::string_view code, std::string_view note) {
+  database.ExecuteOwn("update B_KM set bz=? where id=?", {std::string(note), std::string(code)});
+}
+
 DeleteOutcome DeleteSubject(LedgerDatabase& database, std::string_view code) {
   if (LevelOfCode(code) <= 1) return DeleteOutcome::kClassRoot;
   try {

@@ -41,6 +41,10 @@ StoreOutcome InsertSubject(LedgerDatabase& database, const Subject& subject);
 void RenameSubject(LedgerDatabase& database, const Subject& subject, std::string_view new_name,
                    std::string_view new_note);
 
+// Stores the note of a subject as typed, without trimming. Throws DatabaseError (a note longer than the
+// column is refused and the stored note stays).
+void UpdateNote(LedgerDatabase& database, std::string_view code, std::string_view note);
+
 // Deletes a subject that is no class root, has no children and is used by no entry or line.
 DeleteOutcome DeleteSubject(LedgerDatabase& database, std::string_view code);
 

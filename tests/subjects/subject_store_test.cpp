@@ -91,6 +91,23 @@ TEST_F(SubjectStoreTest, RenameThatDoesNotFitChangesNothing) {
   EXPECT_EQ(Get("3001001").long_name, std::string(238, 'x') + "\\C");
 }
 
+TEST_F(SubjectStoreTest, UpdateNoteStoresTheTextAsTypedOnThatSubjectOnly) {
+  AddSubject("3001", "银行");
+  AddSubject("3002", "现金");
+  UpdateNote(db_, "3002", "零用");
+  UpdateNote(db_, "3001", " it's \"工行\" --5 ");
+  EXPECT_EQ(Get("3001").note, " it's \"工行\" --5 ");
+  EXPECT_EQ(Get("3002").note, "零用");
+  UpdateNote(db_, "3001", std::string(80, 'x') + [] {
+    std::string chinese;
+    for (int i = 0; i < 160; ++i) chinese += "备";
+    return chinese;
+  }());
+  EXPECT_EQ(Get("3001").note.size(), 80u + 160u * 3u);
+  EXPECT_THROW(UpdateNote(db_, "3002", std::string(241, 'n')), DatabaseError);
+  EXPECT_EQ(Get("3002").note, "零用");
+}
+
 TEST_F(SubjectStoreTest, DeleteKeepsRootsParentsAndUsedSubjects) {
   AddSubject("3001", "银行");
   AddSubject("3001001", "工行");

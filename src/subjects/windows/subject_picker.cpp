@@ -9,6 +9,7 @@
 
 #include "storage/ledger_database.h"
 #include "storage/settings_file.h"
+#include "subjects/chart_queries.h"
 #include "subjects/loaded_subjects.h"
 #include "subjects/windows/picker_callers.h"
 #include "ui/error_guard.h"
@@ -31,7 +32,6 @@ struct PickerTraits {
   SubjectClass subject_class;
   const char* form_name;
   const char* caption;
-  const char* list_query;
   const char* code_label;
   const char* name_label;
   int code_width;
@@ -39,12 +39,9 @@ struct PickerTraits {
 };
 
 constexpr PickerTraits kPickers[] = {
-    {SubjectClass::kIncome, "TForm11", "选择收入科目", "select * from B_KM where id like '1%' and id<>'1' order by id",
-     "收入科目编号", "收入科目名称", 132, "XZSRFrm"},
-    {SubjectClass::kSavings, "TForm12", "选择节余科目", "select * from B_KM where id like '3%' and id<>'3' order by id",
-     "节余科目编号", "节余科目名称", 131, "XZJYFrm"},
-    {SubjectClass::kExpense, "TForm22", "选择支出科目", "select * from B_KM where id like '2%' and id<>'2' order by id",
-     "支出科目编号", "支出科目名称", 131, "XZZCFrm"},
+    {SubjectClass::kIncome, "TForm11", "选择收入科目", "收入科目编号", "收入科目名称", 132, "XZSRFrm"},
+    {SubjectClass::kSavings, "TForm12", "选择节余科目", "节余科目编号", "节余科目名称", 131, "XZJYFrm"},
+    {SubjectClass::kExpense, "TForm22", "选择支出科目", "支出科目编号", "支出科目名称", 131, "XZZCFrm"},
 };
 
 const PickerTraits& TraitsOf(SubjectClass subject_class) {
@@ -133,7 +130,7 @@ void SubjectPicker::ReadList() {
   if (list_open_) {
     tree_->Refresh();
   } else {
-    tree_->Open(database_.OpenQuery(TraitsOf(class_).list_query), "id", "parentid");
+    tree_->Open(database_.OpenQuery(ClassListQuery(class_)), "id", "parentid");
     tree_->expandAll();
     list_open_ = true;
   }

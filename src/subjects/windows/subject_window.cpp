@@ -9,14 +9,15 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "storage/database_messages.h"
 #include "storage/ledger_database.h"
 #include "storage/settings_file.h"
-#include "subjects/windows/add_subject_dialog.h"
-#include "subjects/windows/modify_subject_dialog.h"
+#include "subjects/chart_queries.h"
 #include "subjects/subject_codes.h"
 #include "subjects/subject_messages.h"
 #include "subjects/subject_store.h"
-#include "storage/database_messages.h"
+#include "subjects/windows/add_subject_dialog.h"
+#include "subjects/windows/modify_subject_dialog.h"
 #include "ui/error_guard.h"
 #include "ui/message_service.h"
 #include "ui/tree_list.h"
@@ -25,7 +26,6 @@
 namespace money {
 namespace {
 
-constexpr const char* kChart = "select * from B_KM order by id";
 constexpr const char* kSection = "KMFrm";
 constexpr PositionDefaults kDefaultPosition{120, 128};
 constexpr QSize kOpeningSize(619, 442);
@@ -56,7 +56,7 @@ SubjectMaintenanceWindow::SubjectMaintenanceWindow(LedgerDatabase& database, Mes
   setObjectName(QStringLiteral("TForm6"));
   setWindowTitle(QStringLiteral("科目维护"));
   BuildControls();
-  tree_->Open(database_.OpenQuery(kChart), "id", "parentid");
+  tree_->Open(database_.OpenQuery(kChartQuery), "id", "parentid");
 }
 
 // The tree and the note view go before the rest of the window: no more signals from them.
@@ -205,7 +205,7 @@ void SubjectMaintenanceWindow::StoreTypedNote() {
   if (!note_->document()->isModified() || note_code_.empty()) return;
   const std::string code = note_code_;
   const std::string note = note_->toPlainText().toStdString();
-  database_.ExecuteOwn("update B_KM set bz=? where id=?", {note, code});
+  UpdateNote(database_, code, note);
   // Only a stored note counts as kept: after a failure the typed text is still offered again.
   note_->document()->setModified(false);
 }

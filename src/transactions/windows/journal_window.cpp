@@ -9,6 +9,7 @@
 
 #include "storage/lookup_table.h"
 #include "storage/settings_file.h"
+#include "subjects/chart_queries.h"
 #include "transactions/windows/edit_dialog.h"
 #include "transactions/windows/entry_dialog.h"
 #include "transactions/entry_messages.h"
@@ -23,7 +24,6 @@
 namespace money {
 namespace {
 
-constexpr const char* kChart = "select * from B_KM order by id";
 constexpr const char* kAmountFormat = "0.00;-0.00";
 constexpr int kOpenMaximized = 1;
 constexpr int kButtonHeight = 31;
@@ -80,7 +80,7 @@ JournalWindow::JournalWindow(EntryKind kind, LedgerDatabase& database, MessageSe
   setObjectName(QString::fromUtf8(traits.form_name));
   setWindowTitle(QString::fromUtf8(traits.caption));
   BuildControls();
-  const auto chart = std::make_shared<const LookupTable>(database_, kChart, "id");
+  const auto chart = std::make_shared<const LookupTable>(database_, kChartQuery, "id");
   grid_->SetColumns(EntryColumns(traits, chart));
   grid_->SetSummaries({AmountTotal("je")});
   grid_->SetGroupFooters(traits.group_footers);
