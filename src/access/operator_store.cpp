@@ -73,7 +73,7 @@ OperatorDeleted DeleteOperator(LedgerDatabase& database, std::string_view code) 
 bool ClearPassword(LedgerDatabase& database, std::string_view code) {
   const std::optional<OperatorRow> found = FindOperator(database, code);
   if (!found) return false;
-  return database.ExecuteOwn("update B_USER set UPSW=? where UID=?", {PasswordDigest(code), found->code}) > 0;
+  return database.ExecuteOwn("update B_USER set UPSW=? where UID=?", {PasswordDigest(found->code), found->code}) > 0;
 }
 
 }  // namespace money

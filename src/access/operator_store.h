@@ -44,7 +44,8 @@ enum class OperatorDeleted { kDeleted, kAdministrator, kNotFound };
 // that carry its code. The administrator "9999" is never deleted. Throws DatabaseError, having rolled back.
 OperatorDeleted DeleteOperator(LedgerDatabase& database, std::string_view code);
 
-// Gives the operator the digest of its code and an empty password; false when there is no such operator.
+// Gives the operator found by FindOperator the digest of its own code (as stored) and an empty password;
+// false when there is no such operator.
 bool ClearPassword(LedgerDatabase& database, std::string_view code);
 
 }  // namespace money

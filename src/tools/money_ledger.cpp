@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "access/password_digest.h"
+#include "access/operator_store.h"
 #include "import/bill_proposals.h"
 #include "import/bill_reader.h"
 #include "import/import_rules.h"
@@ -189,10 +189,8 @@ int RunResetPassword(const Arguments& arguments, bool trace) {
   LedgerDatabase database;
   OpenLedger(database, arguments[0], trace);
   const std::string& code = arguments[1];
-  // The digest of the code followed by an empty password.
-  if (database.ExecuteOwn("update B_USER set UPSW=? where UID=?", {PasswordDigest(code), code}) == 0) {
-    return Fail(FillPattern(kUnknownOperator, {code}));
-  }
+  // As the operator window clears a password: the operator found ignoring letter case.
+  if (!ClearPassword(database, code)) return Fail(FillPattern(kUnknownOperator, {code}));
   std::cout << FillPattern(kPasswordReset, {code}) << '\n';
   return kSuccess;
 }

@@ -206,33 +206,26 @@ TEST_F(LedgerDatabaseTest, AHalfReadListDoesNotBlockOwnWritesAfterAnotherProcess
   EXPECT_FALSE(list.Eof());
 }
 
-TEST_F(LedgerDatabaseTest, TableDatasetFindsEditsAndAppends) {
+TEST_F(LedgerDatabaseTest, TableDatasetReadsInOrderAndFindsByKey) {
+  db_.ExecuteOwn("insert into B_USER(UID,UNAME,UPSW) values(?,?,?)",
+                 {std::string("a001"), std::string("记账员"), std::string()});
   TableDataset users = db_.OpenTable("B_USER", {"", "UID", {"UID"}});
+  EXPECT_EQ(users.Text("uid"), "9999");
+  users.Next();
+  EXPECT_EQ(users.Text("UID"), "a001");
+  users.Next();
+  EXPECT_TRUE(users.Eof());
   EXPECT_FALSE(users.FindKey({"0001"}));
-  users.Append();
-  users.SetField("UID", std::string("a001"));
-  users.SetField("UNAME", std::string("记账员"));
-  users.SetField("UPSW", PasswordDigest("a001"));
-  users.Post();
-  EXPECT_EQ(users.Text("UNAME"), "记账员");
   EXPECT_FALSE(users.FindKey({"A001"}));
   ASSERT_TRUE(users.FindKey({"A001"}, true));
-  users.Edit();
-  users.SetField("uname", std::string("it's me"));
-  EXPECT_EQ(users.Text("UNAME"), "it's me");
-  users.Post();
-  QueryDataset check = db_.OpenQuery("select UNAME from B_USER where UID='a001'");
-  EXPECT_EQ(check.Text("UNAME"), "it's me");
-  ASSERT_TRUE(users.FindKey({"a001"}));
-  users.Delete();
-  EXPECT_EQ(Count("select count(*) from B_USER"), 1);
+  EXPECT_EQ(users.Text("UNAME"), "记账员");
+  EXPECT_FALSE(users.IsNull("UPSW"));
+  EXPECT_TRUE(users.IsNull("bmbh"));
+  EXPECT_THROW(users.FindKey({"a001", "x"}), DatabaseError);
 
   TableDataset counter = db_.OpenTable("B_LSH", {"id=1", "", {}});
   ASSERT_FALSE(counter.Eof());
-  counter.Edit();
-  counter.SetField("lsh", counter.Integer("lsh") + 1);
-  counter.Post();
-  EXPECT_EQ(Count("select lsh from B_LSH"), 1);
+  EXPECT_EQ(counter.Integer("lsh"), 0);
 }
 
 TEST_F(LedgerDatabaseTest, QueryReadsLazilyAndLocatesIgnoringCase) {

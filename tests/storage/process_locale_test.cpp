@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "text/display_format.h"
@@ -29,16 +28,10 @@ class ProcessLocaleTest : public test::LedgerFixture {
     unsetenv("LOCPATH");
   }
 
-  // Builds the named UTF-8 locale once into a folder of its own and makes it the process locale;
-  // false when it cannot be built on this machine.
+  // Makes the named UTF-8 locale, built with the tests (tests/CMakeLists.txt names them), the process
+  // locale; false when it could not be built on this machine.
   static bool UseLocale(const std::string& name) {
-    static const test::TempFolder locales;
-    const std::filesystem::path built = locales / (name + ".UTF-8");
-    if (!std::filesystem::exists(built)) {
-      const std::string command = "localedef -i " + name + " -f UTF-8 '" + built.string() + "' >/dev/null 2>&1";
-      if (std::system(command.c_str()) != 0) return false;
-    }
-    setenv("LOCPATH", locales.Path().c_str(), 1);
+    setenv("LOCPATH", MONEY_TEST_LOCALES, 1);
     return std::setlocale(LC_ALL, (name + ".UTF-8").c_str()) != nullptr;
   }
 
@@ -49,7 +42,7 @@ class ProcessLocaleTest : public test::LedgerFixture {
 class DecimalSeparatorTest : public ProcessLocaleTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DecimalSeparatorTest, ChangesNoNumberText) {
-  if (!UseLocale(GetParam())) GTEST_SKIP() << "localedef cannot build " << GetParam() << " here";
+  if (!UseLocale(GetParam())) GTEST_SKIP() << "localedef could not build " << GetParam() << " here";
   char printed[8];
   std::snprintf(printed, sizeof printed, "%.1f", 1.5);
   ASSERT_STRNE(printed, "1.5") << "the locale in force writes another decimal separator";
@@ -81,7 +74,7 @@ TEST_P(DecimalSeparatorTest, ChangesNoNumberText) {
 INSTANTIATE_TEST_SUITE_P(Locales, DecimalSeparatorTest, ::testing::Values("de_DE", "ps_AF"));
 
 TEST_F(ProcessLocaleTest, ATurkishLocaleStillMatchesFieldNamesInAnyCase) {
-  if (!UseLocale("tr_TR")) GTEST_SKIP() << "localedef cannot build tr_TR here";
+  if (!UseLocale("tr_TR")) GTEST_SKIP() << "localedef could not build tr_TR here";
   EXPECT_TRUE(EqualsIgnoringCase("UID", "uid"));
   QueryDataset operators = db_.OpenQuery("select UID from B_USER");
   EXPECT_EQ(operators.FieldIndex("uid"), 0);

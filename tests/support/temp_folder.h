@@ -4,7 +4,8 @@
 
 namespace money::test {
 
-// A fresh folder under the system's temporary directory, removed with everything in it on destruction.
+// A fresh folder on tmpfs where there is one (else under the temporary directory), removed with everything
+// in it on destruction.
 class TempFolder {
  public:
   TempFolder();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "access/login_check.h"
 #include "access/password_digest.h"
 #include "import/bill_files.h"
 #include "import/import_messages.h"
@@ -246,7 +247,7 @@ TEST_F(MoneyLedgerTest, TracePrintsEveryStatementOfAnIncomeInOrder) {
 
   const ToolRun reset = Run({"--trace", "reset-password", ledger_, "0001"});
   EXPECT_EQ(reset.status, 0);
-  EXPECT_THAT(reset.out, StartsWith("update B_USER set UPSW=? where UID=?\n"));
+  EXPECT_THAT(reset.out, HasSubstr("update B_USER set UPSW=? where UID=?\n"));
   const ToolRun check = Run({"--trace", "check", ledger_});
   EXPECT_EQ(check.status, 0);
   EXPECT_THAT(check.out, StartsWith("select "));
@@ -259,15 +260,23 @@ TEST_F(MoneyLedgerTest, ResetPasswordGivesTheDigestOfTheCodeAlone) {
     LedgerDatabase database;
     database.Open(ledger_);
     database.ExecuteOwn("update B_USER set UPSW='forgotten' where UID in ('9999','0001')", {});
+    database.ExecuteOwn("insert into B_USER(UID,UNAME,UPSW,bmbh) values('ab01','旧账员','forgotten','')", {});
   }
-  const ToolRun run = Run({"reset-password", ledger_, "9999"});
-  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* code : {"9999", "AB01"}) {
+    const ToolRun run = Run({"reset-password", ledger_, code});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
   LedgerDatabase database;
   database.Open(ledger_);
   QueryDataset users = database.OpenQuery("select UID,UPSW from B_USER order by UID", {});
   EXPECT_EQ(users.Text("UPSW"), "forgotten");  // 0001 keeps its own
   users.Next();
   EXPECT_EQ(users.Text("UPSW"), PasswordDigest("9999"));
+  users.Next();
+  // Found ignoring letter case, as the operator window finds it; the digest is that of the stored code.
+  EXPECT_EQ(users.Text("UID"), "ab01");
+  EXPECT_EQ(users.Text("UPSW"), PasswordDigest("ab01"));
+  EXPECT_EQ(CheckLogin(database, "ab01", "").outcome, LoginOutcome::kAccepted);
 
   const ToolRun unknown = Run({"reset-password", ledger_, "0002"});
   EXPECT_EQ(unknown.status, 1);
