@@ -13,11 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "access/operator_store.h"
 #include "insight/insight_texts.h"
 #include "insight/windows/working_date.h"
 #include "reports/detail_fields.h"
 #include "storage/ledger_database.h"
 #include "storage/lookup_table.h"
+#include "subjects/chart_queries.h"
 #include "transactions/entry_input.h"
 #include "ui/error_guard.h"
 #include "ui/group_grid.h"
@@ -28,9 +30,6 @@
 namespace money {
 namespace {
 
-constexpr const char* kChart = "select * from B_KM order by id";
-constexpr const char* kSubjects = "select id,lmc from B_KM where js>1 order by id";
-constexpr const char* kOperators = "select UID,UNAME from B_USER order by UID";
 constexpr const char* kAmountFormat = "0.00;-0.00";
 constexpr const char* kDateFormat = "yyyy.MM.dd";
 
@@ -75,7 +74,7 @@ EntrySearchWindow::EntrySearchWindow(EntrySearchServices services, QWidget* pare
   setWindowTitle(QString::fromUtf8(kSearchCaption));
   BuildControls();
   FillChoices();
-  const auto chart = std::make_shared<const LookupTable>(services_.database, kChart, "id");
+  const auto chart = std::make_shared<const LookupTable>(services_.database, kChartQuery, "id");
   grid_->SetColumns(FoundColumns(chart));
   grid_->SetSummaries({AmountTotal("je")});
   grid_->SetKeyField("lsh");
@@ -143,13 +142,12 @@ void EntrySearchWindow::BuildControls() {
 }
 
 void EntrySearchWindow::FillChoices() {
-  for (QueryDataset rows = services_.database.OpenQuery(kSubjects); !rows.Eof(); rows.Next()) {
+  for (QueryDataset rows = services_.database.OpenQuery(kLongNamesBelowRootsQuery); !rows.Eof(); rows.Next()) {
     subject_->addItem(QString::fromStdString(rows.Text("id") + "  " + rows.Text("lmc")),
                       QString::fromStdString(rows.Text("id")));
   }
-  for (QueryDataset rows = services_.database.OpenQuery(kOperators); !rows.Eof(); rows.Next()) {
-    operator_->addItem(QString::fromStdString(rows.Text("UID") + "  " + rows.Text("UNAME")),
-                       QString::fromStdString(rows.Text("UID")));
+  for (const OperatorRow& row : ReadOperators(services_.database)) {
+    operator_->addItem(QString::fromStdString(row.code + "  " + row.name), QString::fromStdString(row.code));
   }
 }
 

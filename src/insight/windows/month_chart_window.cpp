@@ -16,6 +16,7 @@
 #include "insight/windows/chart_panel.h"
 #include "reports/period_queries.h"
 #include "storage/ledger_database.h"
+#include "subjects/chart_queries.h"
 #include "text/display_format.h"
 #include "ui/error_guard.h"
 #include "ui/named_widgets.h"
@@ -24,7 +25,6 @@
 namespace money {
 namespace {
 
-constexpr const char* kSubjects = "select id,lmc from B_KM order by id";
 constexpr const char* kDefaultSubject = "2";
 constexpr const char* kMonthFormat = "yyyy.MM";
 constexpr int kDefaultMonths = 12;
@@ -47,7 +47,7 @@ MonthChartWindow::MonthChartWindow(ChartServices services, QWidget* parent)
   setObjectName(QStringLiteral("MonthChartWindow"));
   setWindowTitle(QString::fromUtf8(kMonthChartCaption));
   BuildControls();
-  for (QueryDataset rows = services_.database.OpenQuery(kSubjects); !rows.Eof(); rows.Next()) {
+  for (QueryDataset rows = services_.database.OpenQuery(kLongNamesQuery); !rows.Eof(); rows.Next()) {
     subject_->addItem(QString::fromStdString(rows.Text("id") + "  " + rows.Text("lmc")),
                       QString::fromStdString(rows.Text("id")));
   }
