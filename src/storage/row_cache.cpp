@@ -1,6 +1,5 @@
 #include "storage/row_cache.h"
 
-#include <limits>
 #include <stdexcept>
 
 #include "storage/ledger_database.h"
@@ -14,6 +13,11 @@ namespace {
 constexpr size_t kLoadAllReadRows = 20000;
 
 }  // namespace
+
+RowBatch ReadOnward(ListReader& reader, const ReadPosition& from) {
+  if (reader.KeyIndex() < 0 || !reader.Query().rest.empty()) return reader.ReadRest(from);
+  return reader.Read(from, kLoadAllReadRows);
+}
 
 RowCache::RowCache(LedgerDatabase& database, ListQuery query, size_t batch_size)
     : ledger_(database.File()),
@@ -40,13 +44,7 @@ size_t RowCache::FetchMore() { return Read(batch_size_); }
 
 size_t RowCache::LoadAll() {
   const size_t rows = position_.rows;
-  // Read by position every read starts from the top, and a list with a path of its own for the rest
-  // reads it at that path's cost: one read then. Else reads of many batches each, so that a save waits
-  // for one of them at most.
-  if (reader_->KeyIndex() < 0 || !reader_->Query().rest.empty()) {
-    if (!ended_) Append(reader_->ReadRest(position_));
-  }
-  while (!ended_) Read(kLoadAllReadRows);
+  while (!ended_) Append(ReadOnward(*reader_, position_));
   return position_.rows - rows;
 }
 

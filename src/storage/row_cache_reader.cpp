@@ -115,6 +115,8 @@ RowBatch ListReader::ReadRest(const ReadPosition& from) {
   return ReadWith(text, from, std::numeric_limits<size_t>::max());
 }
 
+void ListReader::Interrupt() { sqlite3_interrupt(connection_->Handle()); }
+
 RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from, size_t limit) {
   RowBatch batch;
   batch.after = from;

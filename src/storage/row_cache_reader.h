@@ -92,6 +92,8 @@ class ListReader {
   RowBatch Read(const ReadPosition& from, size_t limit);
   // Reads every row from `from` in one read, by `rest` when the list has one.
   RowBatch ReadRest(const ReadPosition& from);
+  // From any thread: the read under way fails (as interrupted) at its next step.
+  void Interrupt();
 
  private:
   ListQuery query_;

@@ -14,16 +14,46 @@
 #include "text/group_text.h"
 #include "storage/query_dataset.h"
 #include "storage/row_view.h"
+#include "ui/grid_model_loader.h"
 
 namespace money {
 
 GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-GridModel::~GridModel() = default;
+GridModel::~GridModel() { StopLoading(); }
+
+void GridModel::LoadAllRowsInBackground() {
+  if (loader_ || AllRowsRead()) return;
+  GridModelLoader::Handlers handlers;
+  handlers.batch_read = [this](RowBatch batch) {
+    if (!rows_ || !rows_->Append(std::move(batch))) return;
+    if (!Arranged()) ShowLoadedRows();
+    emit LoadProgress(rows_->LoadedCount());
+  };
+  handlers.finished = [this] { EndLoading(); };
+  handlers.failed = [this](const QString& message) {
+    EndLoading();
+    Report(message);
+  };
+  loader_ = std::make_unique<GridModelLoader>(rows_->LedgerFile(), rows_->Query(), rows_->Position(),
+                                              std::move(handlers), this);
+}
+
+// The loader goes after the call it is running has returned.
+void GridModel::EndLoading() {
+  if (!loader_) return;
+  loader_.release()->deleteLater();
+  emit LoadingEnded();
+}
+
+void GridModel::StopLoading() {
+  if (!loader_) return;
+  loader_->Stop();
+  loader_.reset();
+  emit LoadingEnded();
+}
 
 void GridModel::ReportCurrentFailure() const {
-  if (failed_) return;
-  failed_ = true;
   QString message = QStringLiteral("Unknown error");
   try {
     throw;
@@ -31,6 +61,12 @@ void GridModel::ReportCurrentFailure() const {
     message = QString::fromUtf8(error.what());
   } catch (...) {
   }
+  Report(message);
+}
+
+void GridModel::Report(const QString& message) const {
+  if (failed_) return;
+  failed_ = true;
   // Told after the paint, layout or key handling that met it has finished.
   auto* model = const_cast<GridModel*>(this);
   QMetaObject::invokeMethod(model, [model, message] { emit model->ReadFailed(message); }, Qt::QueuedConnection);
@@ -103,6 +139,7 @@ void GridModel::ResolveFields() {
 }
 
 void GridModel::Open(LedgerDatabase& database, ListQuery query) {
+  StopLoading();
   failed_ = false;
   Reset([&] {
     rows_.reset();
@@ -112,6 +149,7 @@ void GridModel::Open(LedgerDatabase& database, ListQuery query) {
 }
 
 void GridModel::Close() {
+  StopLoading();
   beginResetModel();
   rows_.reset();
   root_.reset();
@@ -120,12 +158,14 @@ void GridModel::Close() {
 }
 
 void GridModel::Refresh() {
+  StopLoading();
   failed_ = false;
   if (rows_) Reset([&] { rows_->Refresh(); });
 }
 
 void GridModel::Rebuild() {
   if (Arranged()) {
+    StopLoading();
     rows_->LoadAll();
     Arrange();
     return;
@@ -137,6 +177,7 @@ void GridModel::Rebuild() {
 }
 
 void GridModel::LoadAllRows() {
+  StopLoading();
   if (rows_ && !rows_->AllLoaded()) ReadMore([this] { rows_->LoadAll(); });
 }
 
@@ -544,7 +585,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !fetching_held_ && !failed_ && rows_ && !Arranged() && !rows_->AllLoaded();
+  return !parent.isValid() && !fetching_held_ && !failed_ && !loader_ && rows_ && !Arranged() && !rows_->AllLoaded();
 }
 
 // Asked for by the view while it lays out or scrolls: a failure stops here.

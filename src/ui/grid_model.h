@@ -17,6 +17,7 @@
 
 namespace money {
 
+class GridModelLoader;
 class LedgerDatabase;
 
 // The rows of a group grid. Unarranged, the query's rows in the query's order, read in batches as the
@@ -53,7 +54,15 @@ class GridModel : public QAbstractItemModel {
   // Runs the query again and reads as Open does; the arrangement stays.
   void Refresh();
   size_t LoadedRowCount() const { return rows_ ? rows_->LoadedCount() : 0; }
+  bool AllRowsRead() const { return !rows_ || rows_->AllLoaded(); }
   void LoadAllRows();
+  // Reads the rows not read yet on a thread of its own (see GridModelLoader): each read is shown as it
+  // arrives (unarranged), LoadProgress tells the rows read, LoadingEnded the end; a failure is reported
+  // as the lazy reads' are. Nothing when every row is read or the reading runs already.
+  void LoadAllRowsInBackground();
+  bool Loading() const { return loader_ != nullptr; }
+  // Stops the reading in the background; the rows it has handed over stay.
+  void StopLoading();
 
   // Sorts by a column (-1: the query's order) within the groups; texts by the collation of the default
   // locale, numbers by value, ties in the query's order.
@@ -114,11 +123,15 @@ class GridModel : public QAbstractItemModel {
   // told once by ReadFailed; later ones are dropped. A cell that cannot be read shows empty, a batch
   // that cannot be read ends the fetching.
   void ReportCurrentFailure() const;
+  void Report(const QString& message) const;
   bool HasFailed() const { return failed_; }
 
  signals:
   // Queued: the first failure of a read the view asked for (a cell, a batch, a rearrangement).
   void ReadFailed(const QString& message);
+  void LoadProgress(qulonglong rows);
+  // The reading in the background has ended: every row read, or stopped, or failed.
+  void LoadingEnded();
 
  private:
   // A column's order over all rows: by number, or by the rank of its text in the collation.
@@ -135,6 +148,7 @@ class GridModel : public QAbstractItemModel {
   template <typename Read>
   void ReadMore(Read read);
   void ShowLoadedRows();
+  void EndLoading();
   bool Arranged() const { return sort_column_ >= 0 || !grouped_fields_.empty() || !filters_.empty(); }
   int RequireColumn(std::string_view field) const;
   void ResolveFields();
@@ -159,6 +173,7 @@ class GridModel : public QAbstractItemModel {
   mutable bool failed_ = false;
 
   std::unique_ptr<RowCache> rows_;
+  std::unique_ptr<GridModelLoader> loader_;
   std::vector<size_t> order_;  // cache rows in grid order, when arranged
   std::unique_ptr<RowGroup> root_;
   int sort_column_ = -1;

@@ -4,7 +4,10 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,7 +32,10 @@ GroupGrid::GroupGrid(QWidget* parent)
       header_(new GridHeader(this, view_)),
       panel_(new GroupPanel(this, this)),
       indicator_(new GridIndicator(view_, this)),
-      footer_(new GridFooter(view_, this)) {
+      footer_(new GridFooter(view_, this)),
+      busy_timer_(new QTimer(this)),
+      progress_timer_(new QTimer(this)),
+      progress_(new QProgressDialog(this)) {
   // The tree view's own defaults for its header (first column fixed, no sort indicator) do not suit a grid.
   view_->setHeader(header_);
   header_->setFirstSectionMovable(true);
@@ -52,7 +58,11 @@ GroupGrid::GroupGrid(QWidget* parent)
 
   // The operator's arrangements read every row first: a failure is told once, like the view's reads.
   connect(header_, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-    Guarded([&] { Rearrange([&] { model_->sort(column, order); }); });
+    if (arrange_now_) {
+      Guarded([&] { Rearrange([&] { model_->sort(column, order); }); });
+      return;
+    }
+    WhenAllRowsRead([this, column, order] { Rearrange([&] { model_->sort(column, order); }); });
   });
   connect(header_, &GridHeader::FilterRequested, this, [this](int column) {
     Guarded([&] { ShowFilterList(model_->Columns().at(static_cast<size_t>(column)).field); });
@@ -61,8 +71,9 @@ GroupGrid::GroupGrid(QWidget* parent)
           [this](const QString& field) { Guarded([&] { Ungroup(field.toStdString()); }); });
   connect(view_, &GridView::ColumnDroppedBack, this,
           [this](const QString& field) { Guarded([&] { Ungroup(field.toStdString()); }); });
-  connect(panel_, &GroupPanel::GroupRequested, this,
-          [this](const QString& field, int level) { Guarded([&] { GroupBy(field.toStdString(), level); }); });
+  connect(panel_, &GroupPanel::GroupRequested, this, [this](const QString& field, int level) {
+    WhenAllRowsRead([this, field = field.toStdString(), level] { GroupBy(field, level); });
+  });
   connect(model_, &GridModel::ReadFailed, this, &GroupGrid::ReadFailed);
   connect(view_, &GridView::JumpRequested, this, [this](bool to_end) { Guarded([&] { to_end ? Last() : First(); }); });
   connect(header_, &QHeaderView::sectionMoved, this, [this] {
@@ -81,6 +92,49 @@ GroupGrid::GroupGrid(QWidget* parent)
     emit CurrentRowChanged();
   });
   view_->viewport()->installEventFilter(this);
+
+  busy_timer_->setSingleShot(true);
+  busy_timer_->setInterval(300);
+  connect(busy_timer_, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
+  progress_timer_->setSingleShot(true);
+  progress_timer_->setInterval(1000);
+  connect(progress_timer_, &QTimer::timeout, progress_, &QWidget::show);
+  progress_->setWindowModality(Qt::NonModal);
+  progress_->setCancelButtonText(QString::fromUtf8(kStopReadingText));
+  progress_->setRange(0, 0);
+  progress_->setAutoReset(false);
+  progress_->setAutoClose(false);
+  progress_->cancel();  // made hidden, not shown after its own delay
+  connect(progress_, &QProgressDialog::canceled, model_, &GridModel::StopLoading);
+  connect(model_, &GridModel::LoadProgress, this, [this](qulonglong rows) {
+    progress_->setLabelText(QString::fromUtf8(kReadingRowsText).arg(rows));
+  });
+  connect(model_, &GridModel::LoadingEnded, this, [this] {
+    EndWaiting();
+    std::function<void()> action = std::move(waiting_action_);
+    waiting_action_ = nullptr;
+    if (action && model_->IsOpen() && model_->AllRowsRead()) Guarded(action);
+  });
+}
+
+void GroupGrid::WhenAllRowsRead(std::function<void()> action) {
+  if (model_->AllRowsRead()) {
+    Guarded(action);
+    return;
+  }
+  waiting_action_ = std::move(action);
+  if (model_->Loading()) return;
+  progress_->setLabelText(QString::fromUtf8(kReadingRowsText).arg(model_->LoadedRowCount()));
+  busy_timer_->start();
+  progress_timer_->start();
+  model_->LoadAllRowsInBackground();
+}
+
+void GroupGrid::EndWaiting() {
+  busy_timer_->stop();
+  progress_timer_->stop();
+  progress_->hide();
+  unsetCursor();
 }
 
 GroupGrid::~GroupGrid() = default;
@@ -163,10 +217,14 @@ void GroupGrid::SyncArrangement() {
 void GroupGrid::SortBy(const std::string& field, Qt::SortOrder order) {
   const int column = model_->ColumnOf(field);
   if (column < 0) throw std::invalid_argument("the grid has no column " + field);
+  const QScopedValueRollback now(arrange_now_, true);
   header_->setSortIndicator(column, order);
 }
 
-void GroupGrid::ClearSort() { header_->setSortIndicator(-1, Qt::AscendingOrder); }
+void GroupGrid::ClearSort() {
+  const QScopedValueRollback now(arrange_now_, true);
+  header_->setSortIndicator(-1, Qt::AscendingOrder);
+}
 
 void GroupGrid::GroupBy(const std::string& field, int level) {
   Rearrange([&] { model_->GroupBy(field, level); });
@@ -284,8 +342,9 @@ void GroupGrid::Next() {
 }
 
 void GroupGrid::Last() {
-  model_->LoadAllRows();
-  if (!IsEmpty()) SetCurrentPosition(model_->DataRowCount() - 1);
+  WhenAllRowsRead([this] {
+    if (!IsEmpty()) SetCurrentPosition(model_->DataRowCount() - 1);
+  });
 }
 
 void GroupGrid::Refresh() {

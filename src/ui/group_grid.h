@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,7 +16,14 @@
 #include "ui/grid_columns.h"
 #include "ui/record_list.h"
 
+class QProgressDialog;
+class QTimer;
+
 namespace money {
+
+// While the rows an action needs are read in the background: the progress, and its button.
+inline constexpr const char* kReadingRowsText = "正在读取，已读 %1 行…";
+inline constexpr const char* kStopReadingText = "取消";
 
 class GridFilterList;
 class GridFooter;
@@ -94,7 +102,8 @@ class GroupGrid : public QWidget, public RecordList {
   GridIndicator* Indicator() const { return indicator_; }
 
  public slots:
-  // The record navigator's moves, over data rows in grid order; a group is opened to show its row.
+  // The record navigator's moves, over data rows in grid order; a group is opened to show its row. Last
+  // reads the rows not read yet in the background first, and moves once they are read.
   void First() override;
   void Prior() override;
   void Next() override;
@@ -123,6 +132,11 @@ class GroupGrid : public QWidget, public RecordList {
   void Rearrange(Change change);
   template <typename Action>
   void Guarded(Action action);
+  // Runs the action now when every row is read; else reads the rest in the background and runs it then
+  // (dropped when the reading is stopped or fails, or another action asks first). A busy cursor after
+  // 0.3 s, the progress with its stop button after 1 s.
+  void WhenAllRowsRead(std::function<void()> action);
+  void EndWaiting();
   void ApplyColumns();
   void SyncArrangement();
   void FocusFirstRow();
@@ -136,6 +150,11 @@ class GroupGrid : public QWidget, public RecordList {
   GridIndicator* indicator_;
   GridFooter* footer_;
   std::string key_field_;
+  bool arrange_now_ = false;  // a sort asked for by code, not by a header click
+  std::function<void()> waiting_action_;
+  QTimer* busy_timer_;
+  QTimer* progress_timer_;
+  QProgressDialog* progress_;
 };
 
 }  // namespace money

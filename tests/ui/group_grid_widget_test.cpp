@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,6 +155,11 @@ class GroupGridTest : public test::LedgerFixture {
 
   GridModel& Model() { return *grid_.Model(); }
 
+  void WaitForReading() {
+    while (Model().Loading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents();
+  }
+
   // The texts of a column over the rows in grid order.
   std::vector<std::string> Column(const std::string& field) {
     std::vector<std::string> texts;
@@ -202,6 +209,7 @@ TEST_F(GroupGridTest, CtrlEndAndCtrlHomeGoToTheRealLastAndFirstRow) {
   PostLargeJournal(250);
   OpenJournal(100);
   QTest::keyClick(grid_.View(), Qt::Key_End, Qt::ControlModifier);
+  WaitForReading();
   EXPECT_EQ(grid_.CurrentText("lsh"), "1");
   EXPECT_EQ(grid_.View()->currentIndex(), Model().index(249, 0));
   QTest::keyClick(grid_.View(), Qt::Key_Home, Qt::ControlModifier);
@@ -469,7 +477,10 @@ TEST_F(GroupGridTest, NavigatorMovesOverDataRowsAndReadsOnPastTheBatch) {
   EXPECT_EQ(Model().LoadedRowCount(), 200u);
   grid_.Prior();
   EXPECT_EQ(grid_.CurrentText("lsh"), "151");
+  // The rest is read in the background; the move comes once it is read.
   grid_.Last();
+  EXPECT_TRUE(Model().Loading());
+  WaitForReading();
   EXPECT_EQ(grid_.CurrentText("lsh"), "1");
   grid_.Next();
   EXPECT_EQ(grid_.CurrentText("lsh"), "1");
@@ -596,6 +607,70 @@ TEST_F(GroupGridTest, ReadFailuresShowTheRowsReadAndLeaveTheModelWhole) {
   EXPECT_TRUE(grid_.IsEmpty());
 }
 
+// Three million numbered rows: reading them all takes long enough to stop or close the window meanwhile.
+constexpr const char* kLongList =
+    "with recursive n(i) as (select 1 union all select i+1 from n where i<3000000) "
+    "select i as lsh, 'x' || i as zy from n";
+
+// The operator's Last reads the rest on a thread of its own: the window answers meanwhile, and 取消 stops
+// the reading with the rows read so far kept and the focus where it was.
+TEST_F(GroupGridTest, ReadingTheRestInTheBackgroundCanBeStopped) {
+  grid_.SetColumns({PlainColumn("lsh", "流水号"), PlainColumn("zy", "摘要")});
+  grid_.Open(db_, kLongList);
+  grid_.show();
+  grid_.SetCurrentPosition(5);
+  grid_.Last();
+  ASSERT_TRUE(Model().Loading());
+  QApplication::processEvents();
+  auto* progress = grid_.findChild<QProgressDialog*>();
+  ASSERT_NE(progress, nullptr);
+  QPushButton* stop = nullptr;
+  for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+    if (button->text() == QString::fromUtf8(kStopReadingText)) stop = button;
+  }
+  ASSERT_NE(stop, nullptr);
+  stop->click();
+  EXPECT_FALSE(Model().Loading());
+  WaitForReading();
+  EXPECT_EQ(grid_.CurrentText("lsh"), "6");
+  EXPECT_FALSE(Model().AllRowsRead());
+  EXPECT_GE(Model().LoadedRowCount(), 100u);
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_EQ(grid_.cursor().shape(), Qt::ArrowCursor);
+}
+
+// A read in the background that fails is told once, and the move waiting for it is dropped.
+TEST_F(GroupGridTest, AFailingReadInTheBackgroundIsToldOnce) {
+  grid_.SetColumns({PlainColumn("lsh", "流水号"), PlainColumn("je", "金额")});
+  grid_.Open(db_, kFailingList);
+  QSignalSpy failures(&grid_, &GroupGrid::ReadFailed);
+  grid_.Last();
+  WaitForReading();
+  QApplication::processEvents();
+  EXPECT_EQ(failures.count(), 1);
+  EXPECT_EQ(grid_.CurrentText("lsh"), "1");
+  EXPECT_EQ(Model().LoadedRowCount(), 100u);
+  grid_.Last();
+  WaitForReading();
+  QApplication::processEvents();
+  EXPECT_EQ(failures.count(), 1);
+}
+
+// Closing a window while its rows are read in the background stops the reading and leaves nothing behind.
+TEST_F(GroupGridTest, AGridClosedWhileReadingInTheBackgroundLeavesNothing) {
+  for (int closing = 0; closing < 3; ++closing) {
+    auto grid = std::make_unique<GroupGrid>();
+    grid->SetColumns({PlainColumn("lsh", "流水号"), PlainColumn("zy", "摘要")});
+    grid->Open(db_, kLongList);
+    grid->show();
+    grid->Last();
+    ASSERT_TRUE(grid->Model()->Loading());
+    for (int i = 0; i < closing; ++i) QApplication::processEvents();
+    grid.reset();
+  }
+  QApplication::processEvents();
+}
+
 // Qt's painter warnings while the grid paints; a failure unwinding through a paint leaves its painter active.
 class WarningCatcher {
  public:
@@ -639,6 +714,7 @@ TEST_F(GroupGridTest, AColumnFailingOnEveryReadIsToldOnceWhileScrollingSortingAn
   scroll->setValue(scroll->maximum());
   grid_.grab();
   QTest::keyClick(grid_.View(), Qt::Key_End, Qt::ControlModifier);
+  WaitForReading();
   grid_.grab();
   grid_.Header()->setSortIndicator(bad, Qt::DescendingOrder);
   grid_.grab();

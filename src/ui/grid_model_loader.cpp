@@ -1,0 +1,72 @@
+#include "ui/grid_model_loader.h"
+
+#include <exception>
+#include <memory>
+
+#include "storage/row_cache.h"
+
+namespace money {
+
+GridModelLoader::GridModelLoader(std::filesystem::path ledger, ListQuery query, ReadPosition from, Handlers handlers,
+                                 QObject* parent)
+    : QObject(parent), handlers_(std::move(handlers)) {
+  thread_ = std::thread([this, ledger = std::move(ledger), query = std::move(query), from = std::move(from)] {
+    Run(ledger, query, from);
+  });
+}
+
+GridModelLoader::~GridModelLoader() {
+  Stop();
+  thread_.join();
+}
+
+void GridModelLoader::Stop() {
+  stopping_ = true;
+  const std::lock_guard lock(reader_mutex_);
+  if (reader_ != nullptr) reader_->Interrupt();
+}
+
+// Runs on the user-interface thread, unless the loader has gone (or is stopping) by then.
+template <typename Call>
+void GridModelLoader::Hand(Call call) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, call = std::move(call)]() mutable {
+        if (!stopping_) call();
+      },
+      Qt::QueuedConnection);
+}
+
+void GridModelLoader::Run(std::filesystem::path ledger, ListQuery query, ReadPosition from) {
+  try {
+    ListReader reader(ledger, std::move(query));
+    {
+      const std::lock_guard lock(reader_mutex_);
+      reader_ = &reader;
+    }
+    struct Forget {
+      GridModelLoader* loader;
+      ~Forget() {
+        const std::lock_guard lock(loader->reader_mutex_);
+        loader->reader_ = nullptr;
+      }
+    } forget{this};
+    ReadPosition position = std::move(from);
+    while (!stopping_) {
+      auto batch = std::make_shared<RowBatch>(ReadOnward(reader, position));
+      position = batch->after;
+      const bool ended = batch->ended;
+      Hand([this, batch] { handlers_.batch_read(std::move(*batch)); });
+      if (ended) {
+        Hand([this] { handlers_.finished(); });
+        return;
+      }
+    }
+  } catch (const std::exception& error) {
+    if (!stopping_) Hand([this, message = QString::fromUtf8(error.what())] { handlers_.failed(message); });
+  } catch (...) {
+    if (!stopping_) Hand([this] { handlers_.failed(QStringLiteral("Unknown error")); });
+  }
+}
+
+}  // namespace money
