@@ -3,7 +3,7 @@
 // page and painting the first and the last, and writing the whole .xls, each against raw SQLite reading the
 // same lines and finding each line's entry, alternately in one run. The counters add the growth of the
 // process's peak resident memory during our operation, in MB, from the opened window with its first
-// screen read (MONEY_BENCH_ROOT names the root, "2" by default).
+// screen read (MONEY_BENCH_ROOT names the root; by default "3", whose 1,094,430 lines are the most on the sample).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -49,7 +49,7 @@ std::filesystem::path Ledger() {
 
 std::string Root() {
   const char* root = std::getenv("MONEY_BENCH_ROOT");
-  return root == nullptr || *root == '\0' ? "2" : root;
+  return root == nullptr || *root == '\0' ? "3" : root;
 }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
