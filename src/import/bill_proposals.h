@@ -33,7 +33,7 @@ struct Proposal {
   double amount = 0;
   std::string memo;
   ProposalState state = ProposalState::kReady;
-  std::string reason;  // the message of a line that is not posted
+  std::string reason;  // what became of the line when it is not ready: posted, or why it is not
   long long serial = 0;  // of the posted entry
 };
 

@@ -18,6 +18,7 @@ inline constexpr const char* kBadAmount = "第%1行：金额“%2”无法识别
 inline constexpr const char* kBadDate = "第%1行：交易时间“%2”不是有效的日期，该行未导入。";
 inline constexpr const char* kMissingSubject = "第%1行：没有规则匹配，请选择科目。";
 inline constexpr const char* kUnknownSubject = "第%1行：科目“%2”不存在或不是该类的明细科目，该行未导入。";
+inline constexpr const char* kPostedLine = "第%1行：已记账，流水号 %2。";
 inline constexpr const char* kPostFailed = "第%1行：存盘失败（%2），该行未导入。";
 
 // Rows left out on purpose.

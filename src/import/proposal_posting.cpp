@@ -45,6 +45,7 @@ void Post(LedgerDatabase& database, const std::string& wallet, Proposal& proposa
   if (!result.ok) return Refuse(proposal, FillPattern(kPostFailed, {line, result.detail}));
   proposal.state = ProposalState::kPosted;
   proposal.serial = result.serial;
+  proposal.reason = FillPattern(kPostedLine, {line, std::to_string(result.serial)});
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ TEST_F(ProposalPostingTest, PostsEachLineAsAnEntryAndTheBooksStaySound) {
   const std::vector<Proposal> proposals = Import(kMarch, tally);
   EXPECT_EQ(SummaryText(tally), FillPattern(kImportSummary, {"3", "2", "0", "1"}));
   EXPECT_EQ(proposals[0].state, ProposalState::kPosted);
+  EXPECT_EQ(proposals[0].reason,
+            FillPattern(kPostedLine, {std::to_string(proposals[0].line), std::to_string(proposals[0].serial)}));
   EXPECT_EQ(proposals[5].state, ProposalState::kNeedsSubject);
 
   EXPECT_DOUBLE_EQ(Balance("2001"), 8.5);

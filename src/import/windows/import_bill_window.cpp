@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -146,7 +147,7 @@ void ImportBillWindow::BuildControls() {
 }
 
 QString AskForBill(QWidget* owner) {
-  return QFileDialog::getOpenFileName(owner, QString::fromUtf8(kChooseBillCaption), QString(),
+  return QFileDialog::getOpenFileName(owner, QString::fromUtf8(kChooseBillCaption), QDir::homePath(),
                                       QString::fromUtf8(kBillFileFilter));
 }
 
