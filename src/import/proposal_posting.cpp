@@ -1,5 +1,6 @@
 #include "import/proposal_posting.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -29,6 +30,32 @@ void Refuse(Proposal& proposal, std::string reason) {
   proposal.reason = std::move(reason);
 }
 
+// The counts; a ready proposal counts as posted in a dry run, as skipped after an import that stopped.
+ImportTally Tally(const std::vector<Proposal>& proposals, bool ready_is_posted) {
+  ImportTally tally;
+  for (const Proposal& proposal : proposals) {
+    switch (proposal.state) {
+      case ProposalState::kReady:
+        ++(ready_is_posted ? tally.posted : tally.skipped);
+        break;
+      case ProposalState::kPosted:
+        ++tally.posted;
+        break;
+      case ProposalState::kSkipped:
+        ++tally.skipped;
+        break;
+      case ProposalState::kDuplicate:
+        ++tally.duplicate;
+        break;
+      case ProposalState::kNeedsSubject:
+      case ProposalState::kRefused:
+        ++tally.refused;
+        break;
+    }
+  }
+  return tally;
+}
+
 void Post(LedgerDatabase& database, const std::string& wallet, Proposal& proposal, const std::string& operator_code,
           const std::string& operator_name) {
   const std::string line = std::to_string(proposal.line);
@@ -51,13 +78,19 @@ void Post(LedgerDatabase& database, const std::string& wallet, Proposal& proposa
 }  // namespace
 
 ImportTally PostProposals(LedgerDatabase& database, BillSource source, std::vector<Proposal>& proposals,
-                          const std::string& operator_code, const std::string& operator_name) {
+                          const std::string& operator_code, const std::string& operator_name,
+                          const ImportProgress& go_on) {
   PrepareImportKeys(database);
   const std::string wallet = WalletName(source);
   // Keys remembered since the proposals were made (another window or process) make duplicates, not failures.
   const std::set<std::string> imported = ImportedKeys(database, wallet);
+  const size_t total = static_cast<size_t>(std::count_if(proposals.begin(), proposals.end(), [](const Proposal& p) {
+    return p.state == ProposalState::kReady;
+  }));
+  size_t done = 0;
   for (Proposal& proposal : proposals) {
     if (proposal.state != ProposalState::kReady) continue;
+    if (go_on && !go_on(done++, total)) break;
     if (imported.contains(proposal.key)) {
       proposal.state = ProposalState::kDuplicate;
       proposal.reason = FillPattern(kDuplicateOrder, {std::to_string(proposal.line), proposal.key});
@@ -65,31 +98,10 @@ ImportTally PostProposals(LedgerDatabase& database, BillSource source, std::vect
     }
     Post(database, wallet, proposal, operator_code, operator_name);
   }
-  return TallyOf(proposals);
+  return Tally(proposals, false);
 }
 
-ImportTally TallyOf(const std::vector<Proposal>& proposals) {
-  ImportTally tally;
-  for (const Proposal& proposal : proposals) {
-    switch (proposal.state) {
-      case ProposalState::kReady:
-      case ProposalState::kPosted:
-        ++tally.posted;
-        break;
-      case ProposalState::kSkipped:
-        ++tally.skipped;
-        break;
-      case ProposalState::kDuplicate:
-        ++tally.duplicate;
-        break;
-      case ProposalState::kNeedsSubject:
-      case ProposalState::kRefused:
-        ++tally.refused;
-        break;
-    }
-  }
-  return tally;
-}
+ImportTally TallyOf(const std::vector<Proposal>& proposals) { return Tally(proposals, true); }
 
 std::string SummaryText(const ImportTally& tally) {
   return FillPattern(kImportSummary, {std::to_string(tally.posted), std::to_string(tally.skipped),

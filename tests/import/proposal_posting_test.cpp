@@ -99,5 +99,25 @@ TEST_F(ProposalPostingTest, RefusedEntryLeavesNothingAndTheRestIsPosted) {
   EXPECT_EQ(CheckLedger(db_), std::vector<std::string>{});
 }
 
+// Stopped after the first entry: the lines not reached stay ready and count as skipped, and a later
+// import posts them.
+TEST_F(ProposalPostingTest, StoppedImportLeavesTheRestReady) {
+  Bill bill;
+  bill.rows = {BillRow{1, "2024-03-01", "餐饮", "甲", "", "支出", "1.00", "", "交易成功", "K1"},
+               BillRow{2, "2024-03-01", "餐饮", "乙", "", "支出", "2.00", "", "交易成功", "K2"}};
+  std::vector<Proposal> proposals = ProposeEntries(db_, bill, rules_, {});
+  std::vector<std::pair<size_t, size_t>> asked;
+  const ImportTally tally = PostProposals(db_, BillSource::kAlipay, proposals, "9999", "系统管理员",
+                                          [&asked](size_t done, size_t total) {
+                                            asked.emplace_back(done, total);
+                                            return done < 1;
+                                          });
+  EXPECT_EQ(asked, (std::vector<std::pair<size_t, size_t>>{{0, 2}, {1, 2}}));
+  EXPECT_EQ(SummaryText(tally), FillPattern(kImportSummary, {"1", "1", "0", "0"}));
+  EXPECT_EQ(proposals[1].state, ProposalState::kReady);
+  PostProposals(db_, BillSource::kAlipay, proposals, "9999", "系统管理员");
+  EXPECT_DOUBLE_EQ(Balance("2001"), 3.0);
+}
+
 }  // namespace
 }  // namespace money

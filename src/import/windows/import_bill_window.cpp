@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -34,6 +35,7 @@ constexpr int kColumnWidths[] = {40, 48, 84, 44, 110, 220, 150, 150, 480};
 constexpr const char* kKindNames[] = {"收入", "支出", "转帐"};
 constexpr const char* kAmountFormat = "0.00";
 constexpr QSize kOpeningSize(900, 520);
+constexpr int kProgressDelayMs = 500;
 // Item data of a subject cell: the code, and the class of the subjects it may take.
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kClassRole = Qt::UserRole + 1;
@@ -252,16 +254,25 @@ void ImportBillWindow::PostTicked() {
     return;
   }
   TakeChoices();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Every entry is a transaction of its own that waits for the disk: a long bill shows its progress and
+  // may be stopped; the lines not reached stay ticked for a later import.
+  QProgressDialog progress(QString::fromUtf8(kPostingProgress), QString::fromUtf8(kStopPosting), 0, 1, this);
+  progress.setObjectName(QStringLiteral("ProgressDialog1"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(kProgressDelayMs);
+  const auto go_on = [&progress](size_t done, size_t total) {
+    progress.setMaximum(static_cast<int>(total));
+    progress.setValue(static_cast<int>(done));
+    return !progress.wasCanceled();
+  };
   ImportTally tally;
   try {
-    tally = PostProposals(database_, bill_->source, proposals_, login_.operator_code, login_.operator_name);
+    tally = PostProposals(database_, bill_->source, proposals_, login_.operator_code, login_.operator_name, go_on);
   } catch (...) {
-    QApplication::restoreOverrideCursor();
     FillGrid();
     throw;
   }
-  QApplication::restoreOverrideCursor();
+  progress.reset();
   FillGrid();
   messages_.Inform(this, QString::fromStdString(SummaryText(tally)));
 }

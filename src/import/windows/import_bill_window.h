@@ -28,6 +28,8 @@ inline constexpr const char* kChooseBillCaption = "选择支付宝或微信支�
 inline constexpr const char* kBillFileFilter = "账单文件 (*.csv *.xlsx *.txt);;所有文件 (*)";
 inline constexpr const char* kNothingToImport = " 请先打开账单！ ";
 inline constexpr const char* kRulesProblemsNote = "规则文件中有 %1 行无法识别，已略过。";
+inline constexpr const char* kPostingProgress = "正在导入账单……";
+inline constexpr const char* kStopPosting = "停止";
 
 // The bill import window, a child window of the main frame opened by 导入账单: it opens an Alipay or
 // WeChat Pay bill, shows one row per bill line with the entry proposed for it (subjects from the rules
