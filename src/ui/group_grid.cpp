@@ -32,7 +32,7 @@ GroupGrid::GroupGrid(QWidget* parent)
       header_(new GridHeader(this, view_)),
       panel_(new GroupPanel(this, this)),
       indicator_(new GridIndicator(view_, this)),
-      footer_(new GridFooter(view_, this)),
+      footer_(new GridFooter(view_, header_, this)),
       busy_timer_(new QTimer(this)),
       progress_timer_(new QTimer(this)),
       progress_(new QProgressDialog(this)) {

@@ -901,6 +901,35 @@ TEST_F(GroupGridTest, SummaryFooterAndRowIndicatorFollowTheColumnsAndTheCurrentR
   }
 }
 
+// The footer listens to the header the grid shows: widening a column repaints it; a text wider than its
+// column widens the column, so the whole number shows.
+TEST_F(GroupGridTest, SummaryFooterRepaintsWithItsColumnsAndShowsTheWholeNumber) {
+  PostSmallJournal();
+  OpenJournal();
+  grid_.SetFooterVisible(true);
+  grid_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid_));
+  GridFooter& footer = *grid_.Footer();
+  const int lsh = Model().ColumnOf("lsh");
+  const QString count = QStringLiteral("个数=109414");
+  grid_.SetFooterText("lsh", count, Qt::AlignLeft);
+  EXPECT_LE(footer.fontMetrics().horizontalAdvance(count) + 2 * GridFooter::kTextMargin, footer.CellRect(lsh).width());
+
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  QApplication::processEvents();
+  footer.installEventFilter(&counter);
+  grid_.Header()->resizeSection(Model().ColumnOf("je"), 150);
+  QApplication::processEvents();
+  EXPECT_GT(counter.paints, 0);
+  footer.removeEventFilter(&counter);
+}
+
 TEST_F(GroupGridTest, ExportAndPrintTakeTheColumnsInDisplayOrderAndEveryRow) {
   PostSmallJournal();
   OpenJournal();
