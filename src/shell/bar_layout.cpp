@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QByteArray>
 #include <QMainWindow>
-#include <QSaveFile>
 #include <QStringList>
 #include <QToolBar>
 
@@ -55,18 +54,7 @@ void SaveBarLayout(const QMainWindow& window, const std::vector<BarItems>& bars,
     text += QStringLiteral("[%1]\n%2=%3\n")
                 .arg(bar.bar->objectName(), QLatin1String(kItemsKey), ItemNames(*bar.holder));
   }
-  // A read-only file stays as it is, as the settings file does.
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  const bool read_only =
-      fs::exists(file, ignored) && (fs::status(file, ignored).permissions() & writable) == fs::perms::none;
-  QSaveFile out(QString::fromStdString(file.string()));
-  if (read_only || !out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
-    std::string message = kUnableToWriteTo;
-    message.replace(message.find("%s"), 2, file.string());
-    throw SettingsWriteError(message);
-  }
+  ReplaceSettingsFile(file, Utf8(text));
 }
 
 void LoadBarLayout(QMainWindow& window, const std::vector<BarItems>& bars, const BarItemLookup& lookup,

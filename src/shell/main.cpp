@@ -14,6 +14,7 @@
 #include "access/windows/login_dialog.h"
 #include "import/import_rules.h"
 #include "import/windows/starter_chart_offer.h"
+#include "shell/ledger_backups.h"
 #include "shell/main_window.h"
 #include "shell/shell_messages.h"
 #include "shell/splash_window.h"
@@ -52,9 +53,13 @@ int Run(money::MessageService& messages) {
   money::DialogSaveFileService save_files;
   const money::StartupWindows windows(database, messages, save_files,
                                       std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
+  money::LedgerBackups backups(database.Connected() ? database.File() : std::filesystem::path(), messages);
   splash.reset();
   windows.Login().exec();
-  if (windows.Login().ProgramEnded()) return 0;
+  if (windows.Login().ProgramEnded()) {
+    backups.BackUpNow();
+    return 0;
+  }
   ShowMaximized(windows.Main());
   // A new ledger's chart is only the three class roots: an operator who maintains the chart is offered
   // a starter chart.
@@ -64,7 +69,9 @@ int Run(money::MessageService& messages) {
     money::OfferStarterChart(database, messages, &main_window, main_window.SettingsPath(),
                              main_window.SettingsPath().parent_path() / money::kRulesFileName);
   });
-  return QCoreApplication::exec();
+  const int result = QCoreApplication::exec();
+  backups.BackUpNow();
+  return result;
 }
 
 }  // namespace

@@ -65,7 +65,10 @@ void OpenLedger(LedgerDatabase& database, const std::filesystem::path& program_f
 
 StartupWindows::StartupWindows(LedgerDatabase& database, MessageService& messages, SaveFileService& save_files,
                                const std::filesystem::path& executable)
-    : messages_(messages) {
+    : messages_(messages),
+      settings_failures_([&messages](const std::string& message) {
+        messages.ShowError(nullptr, QString::fromStdString(message));
+      }) {
   const std::filesystem::path settings_file = SettingsFilePath(executable);
   main_window_ = std::make_unique<MainWindow>(database, messages, executable);
   OpenLedger(database, main_window_->ProgramFolder(), messages);
@@ -204,7 +207,7 @@ void StartupWindows::CreateQueryWindows(LedgerDatabase& database, MessageService
 }
 
 // Program end: the windows that live for the whole run write their positions; a write the settings file
-// refuses is shown, and the others still write theirs.
+// refuses is said once for the whole run, and the others still write theirs.
 StartupWindows::~StartupWindows() {
   for (const SubjectPicker* picker : {savings_picker_.get(), income_picker_.get(), expense_picker_.get()}) {
     RunGuarded(messages_, nullptr, [picker] { picker->StorePosition(); });

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "storage/settings_file.h"
 #include "subjects/loaded_subjects.h"
 #include "subjects/windows/picker_callers.h"
 #include "subjects/subject_codes.h"
@@ -63,6 +64,8 @@ class StartupWindows {
                           const std::filesystem::path& settings_file);
 
   MessageService& messages_;
+  // Settings writes of the whole run, to the last positions written when this object goes.
+  SettingsWriteFailures settings_failures_;
   std::unique_ptr<MainWindow> main_window_;
   std::unique_ptr<LoginDialog> login_dialog_;
   std::unique_ptr<AboutBox> about_box_;

@@ -20,4 +20,11 @@ class DatabaseError : public std::runtime_error {
   std::string statement_;
 };
 
+// What failed, as the operator reads it, for an engine result code (busy file, full disk, read-only
+// file, damaged file, ...).
+const char* FailureSentence(int code);
+
+// A failure of the engine whose message is the Chinese sentence of what failed, then the engine's text.
+DatabaseError EngineError(int code, int extended_code, const std::string& engine_text, std::string statement);
+
 }  // namespace money

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "storage/database_messages.h"
+#include "storage/ledger_use.h"
 #include "storage/sql_dialect.h"
 
 namespace money {
@@ -18,7 +19,7 @@ sqlite3* OpenConnection(const std::string& name, int flags) {
     const std::string message = connection ? sqlite3_errmsg(connection) : "out of memory";
     const int code = connection ? sqlite3_errcode(connection) : SQLITE_NOMEM;
     sqlite3_close(connection);
-    throw DatabaseError(message, code, code, "");
+    throw EngineError(code, code, message, "");
   }
   return connection;
 }
@@ -41,7 +42,8 @@ LedgerDatabase::LedgerDatabase() = default;
 
 LedgerDatabase::~LedgerDatabase() { Close(); }
 
-void LedgerDatabase::Open(const std::filesystem::path& file) {
+void LedgerDatabase::Open(const std::filesystem::path& requested) {
+  const std::filesystem::path file = requested;  // may be File() itself, which Close() clears
   Close();
   const std::string name = file.string();
   std::error_code ignored;
@@ -49,6 +51,7 @@ void LedgerDatabase::Open(const std::filesystem::path& file) {
     throw DatabaseError("the ledger file " + name + " does not exist", SQLITE_CANTOPEN, SQLITE_CANTOPEN, "");
   }
   connection_ = OpenConnection(name, SQLITE_OPEN_READWRITE);
+  use_mark_ = std::make_unique<LedgerUseMark>(file);
   file_ = file;
   try {
     Configure(connection_);
@@ -67,9 +70,16 @@ void LedgerDatabase::Open(const std::filesystem::path& file) {
 
 void LedgerDatabase::Close() {
   if (connection_ == nullptr) return;
-  if (in_transaction_) RollbackTrans();
+  if (in_transaction_) {
+    try {
+      RollbackTrans();
+    } catch (...) {
+      // Closing the connection rolls back whatever the rollback could not.
+    }
+  }
   sqlite3_close_v2(connection_);
   connection_ = nullptr;
+  use_mark_.reset();
   file_.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@
 struct sqlite3;
 
 namespace money {
+
+class LedgerUseMark;
 
 // Receives the text of every statement run on the ledger, as the caller wrote it, in order.
 using StatementObserver = std::function<void(std::string_view)>;
@@ -42,6 +45,7 @@ class LedgerDatabase {
   // Closes any open file, then opens an existing ledger. Never creates a file; a file that is not a
   // ledger (not a database, or without the seven tables) is refused as damaged. Throws DatabaseError.
   void Open(const std::filesystem::path& file);
+  // Rolls back an open transaction and closes the file; never throws.
   void Close();
   bool Connected() const { return connection_ != nullptr; }
   const std::filesystem::path& File() const { return file_; }
@@ -90,6 +94,8 @@ class LedgerDatabase {
   void RunOwn(std::string_view statement);
 
   sqlite3* connection_ = nullptr;
+  // Tells a restore the file is in use while connected; let go after the connection has closed.
+  std::unique_ptr<LedgerUseMark> use_mark_;
   std::filesystem::path file_;
   bool in_transaction_ = false;
   StatementObserver observer_;

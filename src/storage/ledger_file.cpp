@@ -1,11 +1,11 @@
 #include "storage/ledger_file.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "storage/database_error.h"
+#include "storage/file_replace.h"
 #include "storage/schema_sql.h"
 
 namespace money {
@@ -21,31 +21,22 @@ void ExecuteScript(sqlite3* connection, const char* script, const std::string& n
   if (sqlite3_exec(connection, script, nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : "unknown error";
     sqlite3_free(error);
-    throw DatabaseError("cannot create the ledger " + name + ": " + message, sqlite3_errcode(connection),
-                        sqlite3_extended_errcode(connection), "");
+    throw EngineError(sqlite3_errcode(connection), sqlite3_extended_errcode(connection),
+                      "cannot create the ledger " + name + ": " + message, "");
   }
 }
 
-}  // namespace
-
-void CreateLedger(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  std::error_code ignored;
-  if (std::filesystem::exists(file, ignored)) {
-    throw DatabaseError("the file " + name + " already exists", SQLITE_CANTOPEN, SQLITE_CANTOPEN, "");
-  }
-  // Build the ledger under a temporary name, then link it into place: never a half-made ledger, never
-  // an overwritten one.
-  const std::string building = name + ".new-" + std::to_string(getpid());
-  std::filesystem::remove(building, ignored);
+// Writes the tables, seed rows and indexes into a new file.
+void WriteSchema(const std::filesystem::path& file, const std::string& name) {
   sqlite3* connection = nullptr;
   const int opened =
-      sqlite3_open_v2(building.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   try {
     if (opened != SQLITE_OK) {
-      throw DatabaseError("cannot create the ledger " + name + ": " +
-                              (connection ? sqlite3_errmsg(connection) : "out of memory"),
-                          opened, opened, "");
+      throw EngineError(opened, opened,
+                        "cannot create the ledger " + name + ": " +
+                            (connection ? sqlite3_errmsg(connection) : "out of memory"),
+                        "");
     }
     ExecuteScript(connection, "pragma synchronous=full", name);
     // Readers never block the writer, and a long list being read stays consistent while entries are saved.
@@ -53,22 +44,44 @@ void CreateLedger(const std::filesystem::path& file) {
     ExecuteScript(connection, "begin", name);
     ExecuteScript(connection, kSchemaSql, name);
     ExecuteScript(connection, "commit", name);
-    if (sqlite3_close(connection) != SQLITE_OK) {
-      throw DatabaseError("cannot close the new ledger " + name, SQLITE_IOERR, SQLITE_IOERR, "");
-    }
-    connection = nullptr;
-    if (link(building.c_str(), name.c_str()) != 0) {
-      throw DatabaseError("cannot create the ledger " + name + ": it exists or the folder is not writable",
-                          SQLITE_CANTOPEN, SQLITE_CANTOPEN, "");
-    }
   } catch (...) {
     sqlite3_close(connection);
-    std::filesystem::remove(building, ignored);
-    std::filesystem::remove(building + "-wal", ignored);
-    std::filesystem::remove(building + "-shm", ignored);
     throw;
   }
-  std::filesystem::remove(building, ignored);
+  if (sqlite3_close(connection) != SQLITE_OK) {
+    throw EngineError(SQLITE_IOERR, SQLITE_IOERR, "cannot close the new ledger " + name, "");
+  }
+}
+
+void RemoveBuilt(const std::filesystem::path& built) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(built.string() + suffix, ignored);
+}
+
+}  // namespace
+
+void CreateLedger(const std::filesystem::path& file, const LedgerFiller& fill) {
+  const std::string name = file.string();
+  std::error_code ignored;
+  if (std::filesystem::exists(file, ignored)) {
+    throw DatabaseError("the file " + name + " already exists", SQLITE_CANTOPEN, SQLITE_CANTOPEN, "");
+  }
+  try {
+    PlaceBuiltFile(
+        file,
+        [&](const std::filesystem::path& built) {
+          try {
+            WriteSchema(built, name);
+            if (fill) fill(built);
+          } catch (...) {
+            RemoveBuilt(built);
+            throw;
+          }
+        },
+        ExistingFile::kRefuse);
+  } catch (const FileReplaceError& error) {
+    throw EngineError(SQLITE_CANTOPEN, SQLITE_CANTOPEN, error.what(), "");
+  }
 }
 
 }  // namespace money

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace money {
 
@@ -13,8 +14,13 @@ inline constexpr const char* kConnectionFailedMessage =
 // The ledger of a program folder: the folder followed by "money.mdb".
 std::filesystem::path LedgerPath(const std::filesystem::path& program_folder);
 
-// Creates a new delivered ledger (tables, seed rows, indexes) at `file`. Refuses an existing file; the
-// file appears complete or not at all. Throws DatabaseError.
-void CreateLedger(const std::filesystem::path& file);
+// Completes a new ledger under the temporary name it is given, before the ledger takes its own name.
+using LedgerFiller = std::function<void(const std::filesystem::path& built)>;
+
+// Creates a new delivered ledger (tables, seed rows, indexes) at `file`, filled by `fill` when given. It is
+// made beside under a temporary name and moved into place at the end (see PlaceBuiltFile), so the file
+// appears complete or not at all, also when the program is killed on the way. Refuses an existing file.
+// Throws DatabaseError, or what `fill` threw.
+void CreateLedger(const std::filesystem::path& file, const LedgerFiller& fill = {});
 
 }  // namespace money

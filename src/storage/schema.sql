@@ -28,17 +28,18 @@ CREATE TABLE B_KM (
   parentid TEXT CHECK (length(parentid) <= 20),
   mc       TEXT CHECK (length(mc) <= 40),
   js       INTEGER NOT NULL CHECK (js BETWEEN 1 AND 7),
-  ye       REAL NOT NULL DEFAULT 0,
+  ye       REAL NOT NULL DEFAULT 0 CHECK (abs(ye) <= 1.7976931348623157e308),
   lmc      TEXT CHECK (length(lmc) <= 240),
   bz       TEXT CHECK (length(bz) <= 240)
 ) STRICT;
 
 CREATE TABLE B_SZ (
   lsh   INTEGER PRIMARY KEY NOT NULL,
-  ymd   TEXT NOT NULL CHECK (ymd GLOB '[0-9][0-9][0-9][0-9].[0-9][0-9].[0-9][0-9]'),
+  ymd   TEXT NOT NULL CHECK (ymd GLOB '[0-9][0-9][0-9][0-9].[0-9][0-9].[0-9][0-9]'
+                             AND date(replace(ymd, '.', '-'), '+0 days') IS replace(ymd, '.', '-')),
   kmbhs TEXT NOT NULL REFERENCES B_KM (id),
   kmbhd TEXT NOT NULL REFERENCES B_KM (id),
-  je    REAL NOT NULL CHECK (je <> 0),
+  je    REAL NOT NULL CHECK (je <> 0 AND abs(je) <= 1.7976931348623157e308),
   zy    TEXT CHECK (length(zy) <= 200),
   UID   TEXT CHECK (length(UID) <= 4),
   UNAME TEXT CHECK (length(UNAME) <= 20),
@@ -47,10 +48,11 @@ CREATE TABLE B_SZ (
 
 CREATE TABLE B_MX (
   lsh      INTEGER NOT NULL REFERENCES B_SZ (lsh),
-  ymd      TEXT NOT NULL CHECK (ymd GLOB '[0-9][0-9][0-9][0-9].[0-9][0-9].[0-9][0-9]'),
+  ymd      TEXT NOT NULL CHECK (ymd GLOB '[0-9][0-9][0-9][0-9].[0-9][0-9].[0-9][0-9]'
+                                AND date(replace(ymd, '.', '-'), '+0 days') IS replace(ymd, '.', '-')),
   kmbh     TEXT NOT NULL REFERENCES B_KM (id),
   parentid TEXT CHECK (length(parentid) <= 20),
-  je       REAL NOT NULL,
+  je       REAL NOT NULL CHECK (abs(je) <= 1.7976931348623157e308),
   UID      TEXT CHECK (length(UID) <= 4),
   lb       INTEGER NOT NULL CHECK (lb IN (1, 2, 3)),
   mx       INTEGER NOT NULL CHECK (mx IN (0, 1))

@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "storage/file_replace.h"
 
 namespace money {
 namespace {
@@ -160,11 +161,6 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
 
   int Get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
@@ -186,20 +182,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
   }
 }
 
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t count = ::write(fd, content.data(), content.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<size_t>(count));
-  }
-  return true;
-}
-
 // Whether the file system lets us replace `target`. Write bits are checked by hand because the
-// rename below would replace a read-only file, and a privileged user passes access() regardless.
+// replacing rename would replace a read-only file, and a privileged user passes access() regardless.
 bool MayWrite(const fs::path& target) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   struct stat folder_status {};
@@ -212,40 +196,17 @@ bool MayWrite(const fs::path& target) {
   return ::access(target.c_str(), W_OK) == 0;
 }
 
-// Writes the whole content to a new file beside `target` and renames it over `target`, so that the
-// file is always either the old or the new one. The new file keeps the old one's permissions.
-bool ReplaceFile(const fs::path& target, std::string_view content) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  struct stat old_status {};
-  const bool existed = ::stat(target.c_str(), &old_status) == 0;
-
-  fs::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                          std::to_string(counter++) + ".tmp");
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  FileDescriptor file(fd);
-  const bool written = (!existed || ::fchmod(file.Get(), old_status.st_mode & 07777) == 0) &&
-                       WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0 && file.Close() &&
-                       ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  FileDescriptor folder_handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder_handle.Get() >= 0) ::fsync(folder_handle.Get());
-  return true;
-}
-
 std::string UnableToWriteTo(const fs::path& path) {
   std::string message = kUnableToWriteTo;
   message.replace(message.find("%s"), 2, path.string());
   return message;
+}
+
+SettingsWriteFailures* current_failures = nullptr;
+
+void Refuse(const fs::path& path) {
+  const std::string message = UnableToWriteTo(path);
+  if (!SettingsWriteFailures::Absorb(message)) throw SettingsWriteError(message);
 }
 
 // Sets a key's value in the lines: in place where the key exists, else appended to its section (made at
@@ -274,6 +235,24 @@ void SetValue(std::vector<Line>& lines, std::string_view section, std::string_vi
 
 }  // namespace
 
+SettingsWriteFailures::SettingsWriteFailures(std::function<void(const std::string&)> report)
+    : report_(std::move(report)) {
+  current_failures = this;
+}
+
+SettingsWriteFailures::~SettingsWriteFailures() {
+  if (current_failures == this) current_failures = nullptr;
+}
+
+bool SettingsWriteFailures::Absorb(const std::string& message) {
+  if (current_failures == nullptr) return false;
+  if (!current_failures->reported_) {
+    current_failures->reported_ = true;
+    current_failures->report_(message);
+  }
+  return true;
+}
+
 SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::string SettingsFile::ReadString(std::string_view section, std::string_view key,
@@ -293,16 +272,12 @@ int SettingsFile::ReadInteger(std::string_view section, std::string_view key, in
 
 void SettingsFile::WriteStrings(std::string_view section,
                                 const std::vector<std::pair<std::string, std::string>>& values) {
-  // A symbolic link stays a link: its target is what gets rewritten.
   std::error_code ignored;
-  const fs::path target = fs::is_symlink(path_, ignored) ? fs::weakly_canonical(path_, ignored) : path_;
-  if (!MayWrite(target)) throw SettingsWriteError(UnableToWriteTo(path_));
-
-  std::optional<std::string> content = fs::exists(target, ignored) ? ReadWholeFile(target) : std::string();
-  if (!content) throw SettingsWriteError(UnableToWriteTo(path_));
+  std::optional<std::string> content = fs::exists(path_, ignored) ? ReadWholeFile(path_) : std::string();
+  if (!content) return Refuse(path_);
   std::vector<Line> lines = SplitLines(*content);
   for (const auto& [key, value] : values) SetValue(lines, section, key, value);
-  if (!ReplaceFile(target, JoinLines(lines))) throw SettingsWriteError(UnableToWriteTo(path_));
+  ReplaceSettingsFile(path_, JoinLines(lines));
 }
 
 void SettingsFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -317,6 +292,18 @@ void SettingsFile::WriteIntegers(std::string_view section, const std::vector<std
   std::vector<std::pair<std::string, std::string>> texts;
   for (const auto& [key, value] : values) texts.emplace_back(key, std::to_string(value));
   WriteStrings(section, texts);
+}
+
+void ReplaceSettingsFile(const std::filesystem::path& file, std::string_view content) {
+  // A symbolic link stays a link: its target is what gets rewritten.
+  std::error_code ignored;
+  const fs::path target = fs::is_symlink(file, ignored) ? fs::weakly_canonical(file, ignored) : file;
+  if (!MayWrite(target)) return Refuse(file);
+  try {
+    WriteFileBytes(target, content);
+  } catch (const FileReplaceError&) {
+    Refuse(file);
+  }
 }
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,24 @@ inline constexpr const char* kUnableToWriteTo = "Unable to write to %s";
 class SettingsWriteError : public std::runtime_error {
  public:
   using runtime_error::runtime_error;
+};
+
+// While one lives, a refused settings write does not stop the step that wrote: the first refusal is handed
+// to `report` (once, however many writes fail after it) and every write returns as if done, so a window
+// still closes and a login still completes. Without one a refused write throws SettingsWriteError.
+class SettingsWriteFailures {
+ public:
+  explicit SettingsWriteFailures(std::function<void(const std::string& message)> report);
+  ~SettingsWriteFailures();
+  SettingsWriteFailures(const SettingsWriteFailures&) = delete;
+  SettingsWriteFailures& operator=(const SettingsWriteFailures&) = delete;
+
+  // Reports the first failure; false when no SettingsWriteFailures lives (the caller then throws).
+  static bool Absorb(const std::string& message);
+
+ private:
+  std::function<void(const std::string&)> report_;
+  bool reported_ = false;
 };
 
 // A Windows profile (INI) file, opened by path on every call: nothing is cached, so a value written
@@ -42,6 +61,11 @@ class SettingsFile {
   void WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
   std::filesystem::path path_;
 };
+
+// Replaces the whole settings file with the content, atomically; a read-only file or folder, or a write
+// that fails (a full disk), leaves the file as it was and throws SettingsWriteError (unless a
+// SettingsWriteFailures takes the failure).
+void ReplaceSettingsFile(const std::filesystem::path& file, std::string_view content);
 
 // The executable's path with its extension replaced by ".INI".
 std::filesystem::path SettingsFilePath(const std::filesystem::path& executable);

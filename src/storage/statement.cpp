@@ -7,8 +7,8 @@
 namespace money {
 
 void ThrowDatabaseError(sqlite3* connection, const std::string& statement) {
-  throw DatabaseError(sqlite3_errmsg(connection), sqlite3_errcode(connection), sqlite3_extended_errcode(connection),
-                      statement);
+  throw EngineError(sqlite3_errcode(connection), sqlite3_extended_errcode(connection), sqlite3_errmsg(connection),
+                    statement);
 }
 
 void Statement::Finalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

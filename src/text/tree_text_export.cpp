@@ -1,6 +1,6 @@
 #include "text/tree_text_export.h"
 
-#include "text/file_output.h"
+#include "storage/file_replace.h"
 
 namespace money {
 

@@ -1,5 +1,6 @@
 // money-ledger: the command-line companion of the household ledger. It makes new and sample ledgers,
-// verifies the books, posts an entry as the entry dialogs would, and gives an operator a way back in.
+// verifies the books, posts an entry as the entry dialogs would, backs up and restores a ledger, and gives an
+// operator a way back in.
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -15,8 +16,10 @@
 #include "import/import_rules.h"
 #include "import/proposal_posting.h"
 #include "import/starter_chart.h"
+#include "storage/ledger_backup.h"
 #include "storage/ledger_database.h"
 #include "storage/ledger_file.h"
+#include "storage/ledger_use.h"
 #include "storage/sql_text.h"
 #include "storage/text_helpers.h"
 #include "transactions/entry_input.h"
@@ -53,6 +56,8 @@ constexpr const char* kUsage =
     "  money-ledger reset-password FILE CODE\n"
     "  money-ledger sample FILE --entries N\n"
     "  money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers]\n"
+    "  money-ledger backup FILE DEST\n"
+    "  money-ledger restore BACKUP FILE\n"
     "--trace prints every statement run on the ledger, one per line, in order.\n"
     "'money-ledger COMMAND --help' describes one command.\n";
 
@@ -64,13 +69,13 @@ constexpr const char* kNewHelp =
 constexpr const char* kCheckHelp =
     "usage: money-ledger check FILE\n"
     "Verifies the books: balances against their posting lines, the lines of every entry, the serial number\n"
-    "counter, and the codes, parents, levels and long names of the chart. Prints every problem found and\n"
-    "exits with status 1 if there is any.\n";
+    "counter, the codes, parents, levels and long names of the chart, and the database file itself. Prints\n"
+    "every problem found and exits with status 1 if there is any.\n";
 constexpr const char* kPostHelp =
     "usage: money-ledger [--trace] post FILE KIND DATE SOURCE DESTINATION AMOUNT MEMO OPERATOR\n"
     "Posts one entry as the entry dialogs do. KIND is income, expense or transfer; DATE is yyyy.MM.dd;\n"
     "SOURCE and DESTINATION are subject codes of the classes the kind takes (no class root); AMOUNT is a\n"
-    "non-zero number; OPERATOR is the code of an operator. A refused entry writes nothing.\n";
+    "non-zero number below 100000000000 in magnitude; OPERATOR is the code of an operator. A refused entry writes nothing.\n";
 constexpr const char* kResetPasswordHelp =
     "usage: money-ledger reset-password FILE CODE\n"
     "Gives the operator CODE an empty password, for a household that has forgotten it.\n";
@@ -88,6 +93,14 @@ constexpr const char* kImportHelp =
     "or that no rule gives a subject are refused, each named with its line. --dry-run prints what would be\n"
     "posted and posts nothing; --transfers posts \"不计收支\" lines as transfers between savings subjects.\n"
     "Exits with status 1 when the bill is refused or any line is.\n";
+constexpr const char* kBackupHelp =
+    "usage: money-ledger backup FILE DEST\n"
+    "Copies the ledger FILE to the new file DEST as it is at one moment, also while the program has it open\n"
+    "and saves, then checks the copy as 'check' does. An existing DEST is never overwritten.\n";
+constexpr const char* kRestoreHelp =
+    "usage: money-ledger restore BACKUP FILE\n"
+    "Checks BACKUP as 'check' does and, when it is sound, puts it in place of the ledger FILE, keeping the\n"
+    "replaced ledger as FILE.before-restore. Refused while a program has FILE open.\n";
 
 constexpr const char* kUnknownCommand = "unknown command '%1'";
 constexpr const char* kMissingCommand = "no command given";
@@ -113,6 +126,12 @@ constexpr const char* kPosted = "posted entry %1";
 constexpr const char* kUnknownOperator = "no operator has the code '%1'";
 constexpr const char* kPasswordReset = "operator %1 now has an empty password";
 constexpr const char* kFileExists = "%1 exists already; a sample is always a new ledger";
+constexpr const char* kBackedUp = "backed up %1 to %2: %3 entries";
+constexpr const char* kBackupNotSound = "the copy %1 does not pass the check:";
+constexpr const char* kRestoreRefusedInUse = "%1 is in use by a running program; close it first";
+constexpr const char* kRestoreRefusedNotSound = "the backup %1 does not pass the check, nothing was restored:";
+constexpr const char* kRestored = "restored %1 from %2; the replaced ledger is kept as %3";
+constexpr const char* kBeforeRestoreSuffix = ".before-restore";
 constexpr const char* kSampleMade = "made the sample ledger %1 with %2 entries in %3 s";
 
 int Fail(const std::string& message) {
@@ -266,6 +285,39 @@ int RunSample(const Arguments& arguments, bool trace) {
   return kSuccess;
 }
 
+// Prints the problems the check finds in the ledger `file` under the heading; true when there are none.
+bool CheckedSound(const std::string& file, const std::string& heading) {
+  LedgerDatabase database;
+  database.Open(file);
+  const std::vector<std::string> problems = CheckLedger(database);
+  if (problems.empty()) return true;
+  std::cerr << kProgram << ": " << heading << '\n';
+  for (const std::string& problem : problems) std::cerr << problem << '\n';
+  return false;
+}
+
+int RunBackup(const Arguments& arguments, bool) {
+  CopyLedger(arguments[0], arguments[1], ExistingFile::kRefuse);
+  if (!CheckedSound(arguments[1], FillPattern(kBackupNotSound, {arguments[1]}))) return kFailure;
+  LedgerDatabase copy;
+  copy.Open(arguments[1]);
+  std::cout << FillPattern(kBackedUp, {arguments[0], arguments[1], std::to_string(CountOf(copy, "B_SZ"))}) << '\n';
+  return kSuccess;
+}
+
+int RunRestore(const Arguments& arguments, bool) {
+  const std::string& backup = arguments[0];
+  const std::string& file = arguments[1];
+  if (LedgerMarkedInUse(file) || !LedgerIdle(file)) return Fail(FillPattern(kRestoreRefusedInUse, {file}));
+  if (!CheckedSound(backup, FillPattern(kRestoreRefusedNotSound, {backup}))) return kFailure;
+  const std::string before = file + kBeforeRestoreSuffix;
+  std::filesystem::remove(before);
+  std::filesystem::create_hard_link(file, before);
+  CopyLedger(backup, file, ExistingFile::kReplace);
+  std::cout << FillPattern(kRestored, {file, backup, before}) << '\n';
+  return kSuccess;
+}
+
 struct Command {
   const char* name;
   size_t least_arguments;
@@ -281,6 +333,8 @@ constexpr Command kCommands[] = {
     {"reset-password", 2, 2, kResetPasswordHelp, RunResetPassword},
     {"sample", 3, 3, kSampleHelp, RunSample},
     {"import", 4, 6, kImportHelp, RunImport},
+    {"backup", 2, 2, kBackupHelp, RunBackup},
+    {"restore", 2, 2, kRestoreHelp, RunRestore},
 };
 
 int Run(Arguments arguments) {

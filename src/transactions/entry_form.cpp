@@ -34,6 +34,7 @@ SaveCheck CheckEntrySave(std::string_view source_code, std::string_view destinat
   const std::optional<double> amount = ReadNumber(amount_text);
   if (!amount) return {false, InvalidNumberMessage(amount_text), 0};
   if (*amount == 0) return {false, kRequiredFieldsMissing, 0};
+  if (!IsWithinAmountLimit(*amount)) return {false, kAmountTooLargeMessage, 0};
   return {true, {}, *amount};
 }
 

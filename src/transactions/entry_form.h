@@ -8,7 +8,7 @@ namespace money {
 
 // The save checks of the entry and edit dialogs, in their order: source code, destination code, then the
 // amount — read only when both codes are there; unreadable text stops with the conversion error, zero
-// with the required-fields message. On success `amount` is the number to post.
+// with the required-fields message, an amount beyond kAmountLimit with kAmountTooLargeMessage. On success `amount` is the number to post.
 struct SaveCheck {
   bool ok = false;
   std::string message;

@@ -19,6 +19,7 @@ constexpr const char* kUnknownSubjectProblem = "no subject has the code '%1' (gi
 constexpr const char* kClassRootProblem = "the %2 subject '%1' is a class root; entries go to the subjects below it";
 constexpr const char* kWrongClassProblem = "the %2 subject '%1' is not of the class this kind of entry takes (%3)";
 constexpr const char* kBadAmountProblem = "the amount '%1' is not a non-zero number";
+constexpr const char* kAmountLimitProblem = "the amount '%1' is not below 100000000000 in magnitude";
 constexpr const char* kUnknownOperatorProblem = "no operator has the code '%1'";
 
 constexpr const char* kSourceRole = "source";
@@ -104,6 +105,8 @@ std::optional<double> ReadNumber(std::string_view text) {
   return value;
 }
 
+bool IsWithinAmountLimit(double amount) { return std::fabs(amount) < kAmountLimit; }
+
 std::optional<double> ParseAmount(std::string_view text) {
   const std::optional<double> value = ReadNumber(text);
   if (!value || *value == 0) return std::nullopt;
@@ -125,6 +128,7 @@ CheckedEntry CheckEntryInput(LedgerDatabase& database, const EntryInput& input) 
   if (!destination.side) return {std::nullopt, destination.problem};
   const std::optional<double> amount = ParseAmount(input.amount);
   if (!amount) return {std::nullopt, FillPattern(kBadAmountProblem, {input.amount})};
+  if (!IsWithinAmountLimit(*amount)) return {std::nullopt, FillPattern(kAmountLimitProblem, {input.amount})};
   QueryDataset user = database.OpenQuery("select UNAME from B_USER where UID=?", {input.operator_code});
   if (user.Eof()) return {std::nullopt, FillPattern(kUnknownOperatorProblem, {input.operator_code})};
 

@@ -10,6 +10,13 @@ namespace money {
 
 class LedgerDatabase;
 
+// Amounts are refused from this magnitude on: beyond any household's books, and so large that posting and
+// removing one (a pasted card number) would wipe the cents of every balance it passed through.
+inline constexpr double kAmountLimit = 1e11;
+inline constexpr const char* kAmountTooLargeMessage = " 金额太大！金额的绝对值必须小于1000亿（100000000000）。 ";
+// Whether the amount is finite and below kAmountLimit in magnitude.
+bool IsWithinAmountLimit(double amount);
+
 // The text (blanks trimmed) read as a finite decimal number; nothing when it is not one.
 std::optional<double> ReadNumber(std::string_view text);
 // The amount as typed, read as a number; nothing when it is not a finite, non-zero number.

@@ -22,11 +22,15 @@ namespace {
 // A broken ledger can break the same rule millions of times; the first few of each kind say enough.
 constexpr size_t kShownPerKind = 20;
 
-// Balances are running sums of doubles, so they differ from a careful sum of their lines by rounding.
-// On a million-entry ledger that rounding stays below 3e-14 of the amounts involved.
-constexpr double kBalanceTolerance = 1e-10;
+// Balances are running sums of doubles, so they differ from an exact sum of their lines by rounding: a
+// few units in the last place of the largest balance on the way (3.7e-10 after posting and deleting
+// 5000000.01). A tenth of a cent is far above that and far below the smallest real difference, a cent;
+// the relative term only widens it for subjects whose lines move hundreds of billions.
+constexpr double kFixedTolerance = 1e-3;
+constexpr double kRelativeTolerance = 1e-14;
 
 enum class Finding {
+  kDatabase,
   kSubject,
   kBalance,
   kEntry,
@@ -40,9 +44,10 @@ enum class Finding {
 };
 
 constexpr std::array<const char*, static_cast<size_t>(Finding::kCount)> kFindingNames = {
-    "subject",     "balance",       "entry",       "orphan line", "line field",
+    "database",    "subject",     "balance",       "entry",       "orphan line", "line field",
     "detail line", "ancestor line", "line amount", "counter"};
 
+constexpr const char* kDatabaseDamaged = "the database file is damaged: %1";
 constexpr const char* kMoreFindings = "... and %1 more %2 problems";
 constexpr const char* kMalformedCode =
     "subject '%1': the code is not 3n-2 digits (n from 1 to 7) beginning with 1, 2 or 3";
@@ -52,6 +57,8 @@ constexpr const char* kMissingParent = "subject '%1': its parent '%2' is not in 
 constexpr const char* kWrongLevel = "subject '%1': its level is %2, expected %3";
 constexpr const char* kWrongLongName = "subject '%1': its long name is '%2', expected '%3'";
 constexpr const char* kMissingRoot = "class root '%1' is missing from the chart";
+constexpr const char* kEmptyParent = "subject '%1': a class root names the parent '' instead of none (NULL)";
+constexpr const char* kInfiniteBalance = "subject '%1' (%2): its balance %3 is not a finite number";
 constexpr const char* kWrongBalance = "subject '%1' (%2): balance %3, but its posting lines sum to %4";
 constexpr const char* kUnknownLineSubject = "posting lines name the subject '%1', which is not in the chart";
 constexpr const char* kBadKind = "entry %1: its kind is %2, not 1, 2 or 3";
@@ -65,6 +72,8 @@ constexpr const char* kOrphanLines = "%2 posting line(s) with serial number %1 h
 constexpr const char* kLineFieldsDiffer =
     "entry %1: the line of subject '%2' has date/operator/kind %3, the entry has %4";
 constexpr const char* kLineParentDiffers = "entry %1: the line of subject '%2' names the parent '%3', expected '%4'";
+constexpr const char* kLineEmptyParent =
+    "entry %1: the line of class root '%2' names the parent '' instead of none (NULL)";
 constexpr const char* kDetailLinesDiffer = "entry %1: its detail lines (mx=1) are on [%2], expected on [%3]";
 constexpr const char* kAncestorLinesDiffer = "entry %1: its ancestor lines (mx=0) are on [%2], expected on [%3]";
 constexpr const char* kLineAmountDiffers = "entry %1 (amount %2): the line of subject '%3' carries %4, expected %5";
@@ -125,6 +134,7 @@ class ReadSnapshot {
 // A row of B_KM, found by its code.
 struct ChartRow {
   std::string parent_code;
+  bool parent_null = true;
   std::string name;
   long long level = 0;
   double balance = 0;
@@ -164,6 +174,7 @@ struct Line {
   std::string date;
   std::string subject;
   std::string parent_code;
+  bool parent_null = true;
   double amount = 0;
   std::string operator_code;
   long long kind = 0;
@@ -175,9 +186,11 @@ using LineShape = std::tuple<std::string, long long, double>;
 
 Chart ReadChart(LedgerDatabase& database) {
   Chart chart;
-  Statement rows = database.PrepareRead("select id,parentid,mc,js,ye,lmc from B_KM order by id", true);
+  Statement rows =
+      database.PrepareRead("select id,parentid,parentid is null,mc,js,ye,lmc from B_KM order by id", true);
   while (rows.Step()) {
-    chart[rows.Text(0)] = ChartRow{rows.Text(1), rows.Text(2), rows.Integer(3), rows.Double(4), rows.Text(5)};
+    chart[rows.Text(0)] =
+        ChartRow{rows.Text(1), rows.Integer(2) != 0, rows.Text(3), rows.Integer(4), rows.Double(5), rows.Text(6)};
   }
   return chart;
 }
@@ -195,7 +208,12 @@ void CheckChart(const Chart& chart, Findings& findings) {
     if (row.level != LevelOfCode(code))
       findings.Add(Finding::kSubject, kWrongLevel, {code, std::to_string(row.level), level});
     if (LevelOfCode(code) == 1) {
-      if (!row.parent_code.empty()) findings.Add(Finding::kSubject, kRootWithParent, {code, row.parent_code});
+      // The period query groups lines by parent: '' would stand as a parent of its own beside NULL.
+      if (!row.parent_code.empty()) {
+        findings.Add(Finding::kSubject, kRootWithParent, {code, row.parent_code});
+      } else if (!row.parent_null) {
+        findings.Add(Finding::kSubject, kEmptyParent, {code});
+      }
       continue;
     }
     const std::string parent_code = ParentCode(code);
@@ -216,7 +234,11 @@ void CheckBalances(const Chart& chart, const std::unordered_map<std::string, Lin
   for (const auto& [code, row] : chart) {
     const auto total = totals.find(code);
     const LineTotal lines = total == totals.end() ? LineTotal{} : total->second;
-    const double tolerance = kBalanceTolerance * std::max({1.0, lines.magnitude, std::fabs(row.balance)});
+    if (!std::isfinite(row.balance)) {
+      findings.Add(Finding::kBalance, kInfiniteBalance, {code, row.name, Amount(row.balance)});
+      continue;
+    }
+    const double tolerance = kFixedTolerance + kRelativeTolerance * lines.magnitude;
     if (!(std::fabs(row.balance - lines.Value()) <= tolerance)) {
       findings.Add(Finding::kBalance, kWrongBalance, {code, row.name, Amount(row.balance), Amount(lines.Value())});
     }
@@ -288,6 +310,10 @@ class EntryChecker {
         findings_.Add(Finding::kLineFields, kLineParentDiffers, {serial, line.subject, line.parent_code, parent_code});
         break;
       }
+      if (parent_code.empty() && !line.parent_null) {
+        findings_.Add(Finding::kLineFields, kLineEmptyParent, {serial, line.subject});
+        break;
+      }
     }
   }
 
@@ -349,7 +375,7 @@ class JournalWalk {
  public:
   explicit JournalWalk(LedgerDatabase& database)
       : entries_(database.PrepareRead("select lsh,ymd,kmbhs,kmbhd,je,UID,lb from B_SZ order by lsh", true)),
-        lines_(database.PrepareRead("select lsh,ymd,kmbh,parentid,je,UID,lb,mx from B_MX order by lsh", true)) {
+        lines_(database.PrepareRead("select lsh,ymd,kmbh,parentid,parentid is null,je,UID,lb,mx from B_MX order by lsh", true)) {
     has_entry_ = entries_.Step();
     has_line_ = lines_.Step();
   }
@@ -370,8 +396,8 @@ class JournalWalk {
     }
     lines_of_serial_.clear();
     while (has_line_ && lines_.Integer(0) == serial_) {
-      lines_of_serial_.push_back(Line{lines_.Text(1), lines_.Text(2), lines_.Text(3), lines_.Double(4), lines_.Text(5),
-                                      lines_.Integer(6), lines_.Integer(7)});
+      lines_of_serial_.push_back(Line{lines_.Text(1), lines_.Text(2), lines_.Text(3), lines_.Integer(4) != 0,
+                                      lines_.Double(5), lines_.Text(6), lines_.Integer(7), lines_.Integer(8)});
       has_line_ = lines_.Step();
     }
     return true;
@@ -393,6 +419,14 @@ class JournalWalk {
   std::vector<Line> lines_of_serial_;
 };
 
+// What the database engine finds wrong with the file itself (a damaged page or index).
+void CheckDatabaseFile(LedgerDatabase& database, Findings& findings) {
+  Statement report = database.PrepareRead("pragma integrity_check", true);
+  while (report.Step()) {
+    if (report.Text(0) != "ok") findings.Add(Finding::kDatabase, kDatabaseDamaged, {report.Text(0)});
+  }
+}
+
 void CheckCounter(LedgerDatabase& database, long long max_serial, Findings& findings) {
   Statement counter = database.PrepareRead("select lsh from B_LSH where id=1", true);
   if (!counter.Step()) {
@@ -407,6 +441,7 @@ void CheckCounter(LedgerDatabase& database, long long max_serial, Findings& find
 std::vector<std::string> CheckLedger(LedgerDatabase& database) {
   const ReadSnapshot snapshot(database);
   Findings findings;
+  CheckDatabaseFile(database, findings);
   const Chart chart = ReadChart(database);
   CheckChart(chart, findings);
 

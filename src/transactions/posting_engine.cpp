@@ -7,6 +7,7 @@
 #include "storage/sql_text.h"
 #include "subjects/subject_codes.h"
 #include "storage/database_messages.h"
+#include "transactions/entry_input.h"
 
 namespace money {
 
@@ -91,6 +92,11 @@ PostingResult InTransaction(LedgerDatabase& database, long long serial, const st
   return result;
 }
 
+// An amount beyond the limit is refused before anything is written, the serial number counter included.
+PostingResult AmountRefused(long long serial, double amount) {
+  return PostingResult{false, serial, kAmountTooLargeMessage, "amount " + std::to_string(amount) + " refused"};
+}
+
 }  // namespace
 
 long long AllocateSerialNumber(LedgerDatabase& database) {
@@ -107,6 +113,7 @@ long long AllocateSerialNumber(LedgerDatabase& database) {
 
 PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry,
                         const std::function<void(long long serial)>& with_entry) {
+  if (!IsWithinAmountLimit(entry.amount)) return AmountRefused(0, entry.amount);
   long long serial = 0;
   try {
     serial = AllocateSerialNumber(database);
@@ -127,6 +134,7 @@ PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry,
 }
 
 PostingResult ModifyEntry(LedgerDatabase& database, const StoredEntry& stored, const EntryChange& change) {
+  if (!IsWithinAmountLimit(change.amount)) return AmountRefused(stored.serial, change.amount);
   return InTransaction(database, stored.serial, [&] {
     ReverseEntry(database, stored);
     database.Execute("update B_SZ set ymd=" + QuoteSql(change.date) + ",kmbhs=" + QuoteSql(change.source) +

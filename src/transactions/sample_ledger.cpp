@@ -388,30 +388,19 @@ void MakeDurable(LedgerDatabase& database) {
   if (checkpoint.Integer("busy") != 0) throw std::runtime_error(kCheckpointBlocked);
 }
 
-void RemoveLedgerFiles(const std::filesystem::path& file) {
-  std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    std::filesystem::remove(file.string() + suffix, ignored);
-  }
-}
-
 }  // namespace
 
 void MakeSampleLedger(const std::filesystem::path& file, const SampleOptions& options) {
-  CreateLedger(file);
-  try {
+  // Filled under a temporary name: a run that is killed or fails leaves nothing under the ledger's name.
+  CreateLedger(file, [&options](const std::filesystem::path& built) {
     LedgerDatabase database;
-    database.Open(file);
+    database.Open(built);
     database.SetStatementObserver(options.observer);
     database.RelaxDurabilityForBulkLoad();
     SampleWriter writer(database, options.seed);
     writer.Write(options.entries);
     MakeDurable(database);
-  } catch (...) {
-    // The file is ours and half made: leave nothing behind.
-    RemoveLedgerFiles(file);
-    throw;
-  }
+  });
 }
 
 }  // namespace money

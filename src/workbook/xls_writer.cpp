@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "storage/file_replace.h"
 #include "workbook/biff_records.h"
 #include "workbook/compound_file.h"
-#include "workbook/built_file.h"
 #include "workbook/little_endian_bytes.h"
 #include "workbook/shared_strings.h"
 #include "workbook/utf16_text.h"

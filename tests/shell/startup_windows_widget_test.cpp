@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 
 #include "access/windows/login_dialog.h"
 #include "reports/windows/date_range_dialog.h"
@@ -29,6 +30,7 @@
 #include "ui/tree_list.h"
 #include "support/message_recorder.h"
 #include "support/save_file_recorder.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 namespace money {
@@ -113,6 +115,49 @@ TEST_F(StartupWindowsTest, DetailLedgersKeepTheirPlacementAcrossRuns) {
   const StartupWindows again(database_, messages_, save_files_, Executable());
   EXPECT_EQ(again.SubjectDetail().geometry(), QRect(60, 70, 640, 420));
   EXPECT_TRUE(messages_.errors.isEmpty());
+}
+
+// A settings file that cannot be written, as a read-only money.INI or a full disk: the login completes, the
+// main window closes, the failure is said once for the whole run, and no file is left half written.
+TEST_F(StartupWindowsTest, RefusedSettingsWritesAreSaidOnceAndNothingStops) {
+  CreateLedger(LedgerPath(folder_.Path()));
+  const std::filesystem::path ini = SettingsFilePath(Executable());
+  const std::filesystem::path layout = BarLayoutFilePath(folder_.Path());
+  {
+    StartupWindows windows(database_, messages_, save_files_, Executable());
+    LogIn(windows, "9999", "3947");
+    windows.Main().show();
+    ASSERT_TRUE(windows.Main().close());
+  }
+  ASSERT_TRUE(messages_.errors.isEmpty());
+  const std::string ini_before = test::ReadWholeFile(ini);
+  const std::string layout_before = test::ReadWholeFile(layout);
+  ASSERT_FALSE(layout_before.empty());
+
+  enum class Fault { kReadOnlySettings, kFullDisk };
+  for (const Fault fault : {Fault::kReadOnlySettings, Fault::kFullDisk}) {
+    messages_.errors.clear();
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+    std::optional<test::FileSizeLimit> full_disk;
+    {
+      StartupWindows windows(database_, messages_, save_files_, Executable());
+      if (fault == Fault::kFullDisk) {
+        std::filesystem::permissions(ini, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        full_disk.emplace(8);
+      }
+      LogIn(windows, "9999", "3947");
+      EXPECT_FALSE(windows.Login().LoginPending());
+      windows.Main().show();
+      EXPECT_TRUE(windows.Main().close());
+      EXPECT_FALSE(windows.Main().isVisible());
+    }
+    full_disk.reset();
+    // The login's write of the code is the first refused one.
+    EXPECT_EQ(messages_.errors, QStringList{QString::fromStdString("Unable to write to " + ini.string())});
+    EXPECT_EQ(test::ReadWholeFile(ini), ini_before);
+    EXPECT_EQ(test::ReadWholeFile(layout), layout_before);
+    EXPECT_EQ(test::FilesNamedLike(folder_.Path(), ".~"), 0);
+  }
 }
 
 // The window a command or button shows modally, closed again at once; nullptr when none was shown.

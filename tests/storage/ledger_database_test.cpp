@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +129,27 @@ TEST_F(LedgerDatabaseTest, StoreRefusesDuplicatesBadDatesAndDeletingUsedSubjects
   db_.Execute("delete from B_MX where lsh=2");
   db_.Execute("delete from B_KM where id='3001'");
   EXPECT_EQ(Count("select count(*) from B_KM where id='3001'"), 0);
+}
+
+// A failure shown to the operator says first, in Chinese, what failed, then the database's own text.
+TEST_F(LedgerDatabaseTest, FailuresStartWithASentenceOfWhatFailed) {
+  const auto failure = [](const std::function<void()>& action) -> std::string {
+    try {
+      action();
+    } catch (const DatabaseError& error) {
+      return error.what();
+    }
+    return "no failure";
+  };
+  const std::filesystem::path damaged = folder_ / "damaged.mdb";
+  std::ofstream(damaged) << std::string(4096, 'x');
+  EXPECT_EQ(failure([&] { LedgerDatabase().Open(damaged); }),
+            std::string(kDamagedSentence) + "\nfile is not a database");
+  EXPECT_EQ(failure([this] { db_.Execute("insert into B_KM values('1',NULL,'again',1,0,'x','')"); }),
+            std::string(kRuleBrokenSentence) + "\nUNIQUE constraint failed: B_KM.id");
+  db_.ExecuteOwn("pragma query_only=on", {});
+  EXPECT_EQ(failure([this] { db_.Execute("update B_KM set ye=1 where id='1'"); }),
+            std::string(kReadOnlySentence) + "\nattempt to write a readonly database");
 }
 
 TEST_F(LedgerDatabaseTest, RollbackUndoesEveryStatementOfTheTransaction) {

@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +57,19 @@ std::vector<std::string> LinesOf(const std::string& text) {
 class MoneyLedgerTest : public ::testing::Test {
  protected:
   ToolRun Run(const std::vector<std::string>& arguments) {
+    pid_t pid = Start(arguments);
+    ToolRun run;
+    if (pid == 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Contents(folder_ / "out.txt");
+    run.err = Contents(folder_ / "err.txt");
+    return run;
+  }
+
+  // Starts the tool without waiting for it; 0 when it could not be started.
+  pid_t Start(const std::vector<std::string>& arguments) {
     const std::filesystem::path out = folder_ / "out.txt";
     const std::filesystem::path err = folder_ / "err.txt";
     posix_spawn_file_actions_t actions;
@@ -68,17 +84,11 @@ class MoneyLedgerTest : public ::testing::Test {
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, MONEY_LEDGER_TOOL, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ToolRun run;
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << MONEY_LEDGER_TOOL;
-      return run;
+      return 0;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Contents(out);
-    run.err = Contents(err);
-    return run;
+    return pid;
   }
 
   // A new ledger with a small chart and a bookkeeper 0001.
@@ -185,6 +195,8 @@ TEST_F(MoneyLedgerTest, RefusedEntryLeavesTheLedgerUntouched) {
       {Post("income", "2005.03.07", "1001001", "3001", "0", "", "0001"), "'0'"},
       {Post("income", "2005.03.07", "1001001", "3001", "12元", "", "0001"), "'12元'"},
       {Post("income", "2005.03.07", "1001001", "3001", "1", "", "0002"), "'0002'"},
+      {Post("income", "2005.03.07", "1001001", "3001", "6222021234567890123", "", "0001"), "'6222021234567890123'"},
+      {Post("income", "2005.03.07", "1001001", "3001", "-1e11", "", "0001"), "'-1e11'"},
   };
   for (const auto& [arguments, named] : cases) {
     const ToolRun run = Run(arguments);
@@ -359,6 +371,74 @@ TEST_F(MoneyLedgerTest, ImportNamesRefusedLinesAndPostsTheRest) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_THAT(refused.err, HasSubstr(kNotABill));
   EXPECT_EQ(Number("select count(*) from B_SZ"), 1);
+}
+
+// A killed run of `new` or `sample` leaves no ledger under the name: the file is built beside and moved
+// into place at the end. A new ledger gets the permissions the user's umask leaves.
+TEST_F(MoneyLedgerTest, KilledSampleLeavesNoLedgerAndNewOnesFollowTheUmask) {
+  const pid_t sample = Start({"sample", ledger_, "--entries", "1000000"});
+  ASSERT_NE(sample, 0);
+  usleep(300'000);
+  kill(sample, SIGKILL);
+  waitpid(sample, nullptr, 0);
+  EXPECT_FALSE(std::filesystem::exists(ledger_));
+
+  const mode_t before = umask(027);
+  const ToolRun made = Run({"new", ledger_});
+  umask(before);
+  ASSERT_EQ(made.status, 0) << made.err;
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(ledger_).permissions(), perms::owner_read | perms::owner_write | perms::group_read);
+}
+
+// A backup holds what was saved when it was taken, also while another connection is in the middle of a
+// save; a restore checks the backup, refuses while a program has the ledger open, and keeps what it
+// replaced.
+TEST_F(MoneyLedgerTest, BackupAndRestore) {
+  MakeBooks();
+  ASSERT_EQ(Run(Post("income", "2005.03.07", "1001001", "3001", "100", "", "0001")).status, 0);
+  const std::string backup = (folder_ / "copy.mdb").string();
+  {
+    LedgerDatabase saving;
+    saving.Open(ledger_);
+    saving.BeginTrans();
+    saving.ExecuteOwn("update B_LSH set lsh=lsh+1 where id=1", {});
+    const ToolRun copied = Run({"backup", ledger_, backup});
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(copied.out, "backed up " + ledger_ + " to " + backup + ": 1 entries\n");
+  }
+  ASSERT_EQ(Run(Post("income", "2005.03.08", "1001001", "3001", "7", "", "0001")).status, 0);
+  EXPECT_EQ(Run({"backup", ledger_, backup}).status, 1);  // never over an existing file
+
+  {
+    LedgerDatabase running;
+    running.Open(ledger_);
+    const ToolRun refused = Run({"restore", backup, ledger_});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("in use"));
+    EXPECT_EQ(Number("select count(*) from B_SZ"), 2);
+  }
+
+  const std::string damaged = (folder_ / "damaged.mdb").string();
+  ASSERT_EQ(Run({"backup", backup, damaged}).status, 0);
+  {
+    LedgerDatabase database;
+    database.Open(damaged);
+    database.ExecuteOwn("update B_KM set ye=ye+1 where id='3001'", {});
+  }
+  const ToolRun not_sound = Run({"restore", damaged, ledger_});
+  EXPECT_EQ(not_sound.status, 1);
+  EXPECT_THAT(not_sound.err, HasSubstr("subject '3001'"));
+  EXPECT_EQ(Number("select count(*) from B_SZ"), 2);
+
+  const ToolRun restored = Run({"restore", backup, ledger_});
+  ASSERT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(Number("select count(*) from B_SZ"), 1);
+  EXPECT_EQ(Run({"check", ledger_}).status, 0);
+  const std::string before = ledger_ + ".before-restore";
+  LedgerDatabase replaced;
+  replaced.Open(before);
+  EXPECT_EQ(replaced.OpenQuery("select count(*) as n from B_SZ", {}).Integer("n"), 2);
 }
 
 }  // namespace

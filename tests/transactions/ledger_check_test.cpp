@@ -53,9 +53,11 @@ class BooksTest : public test::LedgerFixture {
 
   static void Require(const PostingResult& result) { ASSERT_TRUE(result.ok) << result.detail; }
 
-  // Damage is done the way a foreign tool would: raw statements, no foreign keys.
+  // Damage is done the way a foreign tool or an older ledger would: raw statements, no foreign keys, no
+  // check constraints.
   void Damage(const std::vector<std::string>& statements) {
     db_.ExecuteOwn("pragma foreign_keys=off", {});
+    db_.ExecuteOwn("pragma ignore_check_constraints=on", {});
     for (const std::string& statement : statements) db_.ExecuteOwn(statement, {});
   }
 };
@@ -88,6 +90,57 @@ TEST_F(BooksTest, RoundingOfRunningBalancesIsNoViolation) {
   // The running balance has picked up rounding that a careful sum of the lines does not have.
   ASSERT_NE(Balance("1002"), 1.0);
   EXPECT_THAT(CheckLedger(db_), IsEmpty());
+}
+
+// The tolerance both ways: rounding of ordinary use is no violation, however large the amounts moved, and
+// a cent off is one, however large the amounts moved.
+struct ToleranceCase {
+  const char* name;
+  std::vector<double> amounts;  // income from 1001 to 3001
+  bool deleted;                 // each entry deleted again at once
+  double balance_error;         // then added to the balances of 3001 and 3
+  bool violation;
+};
+
+TEST_F(BooksTest, RoundingIsToleratedAndACentOffIsNot) {
+  const ToleranceCase cases[] = {
+      {"a mistaken 5000000.01 deleted after 0.10", {5000000.01}, true, 0, false},
+      {"ninety billion moved in and out", {9e10, -9e10, 9e10}, true, 0, false},
+      {"a cent off after ninety billion moved", {9e10, -9e10, 9e10}, true, 0.01, true},
+      {"a cent off after a mistake", {5000000.01}, true, -0.01, true},
+      {"two tenths of a cent off", {}, true, 0.002, true},
+      {"a cent off on books whose lines move 180 billion", {9e10, -9e10}, false, 0.01, true},
+  };
+  AddSubject("1002", "利息");
+  Post(EntryKind::Income, "1002", "3001", 0.10);
+  for (const ToleranceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const double amount : c.amounts) {
+      const PostingResult posted = PostEntry(
+          db_, NewEntry{EntryKind::Income, "2005.03.08", {"1001", 2}, {"3001", 2}, amount, "", "0001", "记账员"});
+      Require(posted);
+      if (c.deleted) Require(DeleteEntry(db_, StoredEntry{EntryKind::Income, posted.serial, "1001", "3001", amount}));
+    }
+    Damage({"update B_KM set ye=ye+(" + std::to_string(c.balance_error) + ") where id in ('3001','3')"});
+    const std::vector<std::string> violations = CheckLedger(db_);
+    if (c.violation) {
+      EXPECT_THAT(violations, ElementsAre(HasSubstr("subject '3' (节余)"), HasSubstr("subject '3001' (现金)")));
+    } else {
+      EXPECT_THAT(violations, IsEmpty());
+    }
+    Damage({"update B_KM set ye=ye-(" + std::to_string(c.balance_error) + ") where id in ('3001','3')"});
+  }
+}
+
+// A damaged index is no sound ledger, whatever the rows say.
+TEST_F(BooksTest, WhatTheEnginesIntegrityCheckFindsIsReported) {
+  Damage({"pragma writable_schema=on",
+          "update sqlite_master set sql='CREATE INDEX B_MX_kmbh ON B_MX (ymd)' where name='B_MX_kmbh'"});
+  db_.Open(db_.File());
+  const std::vector<std::string> violations = CheckLedger(db_);
+  ASSERT_FALSE(violations.empty());
+  EXPECT_THAT(violations.front(), HasSubstr("the database file is damaged: "));
+  EXPECT_THAT(violations.front(), HasSubstr("B_MX_kmbh"));
 }
 
 struct Damage {
@@ -162,6 +215,20 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"EntryDate",
                {"update B_SZ set ymd='2005.02.30' where lsh=2", "update B_MX set ymd='2005.02.30' where lsh=2"},
                {"entry 2: its date '2005.02.30' is not a calendar date"}},
+        Damage{"InfiniteBalance",
+               {"update B_KM set ye=1e308*10 where id='3001'"},
+               {"subject '3001' (现金): its balance inf is not a finite number"}},
+        Damage{"InfiniteLineAndBalance",
+               {"update B_MX set je=1e308*10 where lsh=6 and kmbh='1'", "update B_KM set ye=1e308*10 where id='1'"},
+               {"subject '1' (收入): its balance inf is not a finite number",
+                "entry 6 (amount 800): the line of subject '1' carries inf, expected 800"}},
+        Damage{"ClassRootWithAnEmptyParent",
+               {"update B_KM set parentid='' where id='2'"},
+               {"subject '2': a class root names the parent '' instead of none (NULL)"}},
+        Damage{"ClassRootLineWithAnEmptyParent",
+               {"update B_MX set parentid='' where kmbh='1'"},
+               {"entry 1: the line of class root '1' names the parent '' instead of none (NULL)",
+                "entry 6: the line of class root '1' names the parent '' instead of none (NULL)"}},
         Damage{"EntrySubjectIsAClassRoot",
                {"update B_SZ set kmbhd='2' where lsh=5", "delete from B_MX where lsh=5 and kmbh='2001'",
                 "update B_MX set mx=1 where lsh=5 and kmbh='2'", "update B_KM set ye=ye+5 where id='2001'"},

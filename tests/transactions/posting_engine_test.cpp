@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "support/ledger_fixture.h"
 #include "support/worked_example.h"
 #include "storage/database_messages.h"
+#include "transactions/entry_input.h"
 
 namespace money {
 namespace {
@@ -244,6 +246,48 @@ TEST_F(PostingEngineTest, ChangingOrDeletingAnEntryThatChangedMeanwhileIsRefused
   EXPECT_EQ(Balance("3001"), 0);
   EXPECT_EQ(Balance("1"), 0);
   EXPECT_EQ(Lines(), 0);
+}
+
+
+// Amounts from 1e11 on (a pasted card number, an overflow to infinity) are refused before anything is
+// written, the serial number counter included; one just below the limit posts and, deleted again, leaves
+// every balance its cents.
+TEST_F(PostingEngineTest, AmountsBeyondTheLimitAreRefusedAndTheLargestAllowedKeepsTheCents) {
+  ASSERT_TRUE(PostEntry(db_, Income(100.37)).ok);
+  const std::string books = Books();
+  for (const double amount : {1e11, -1e11, 6222021234567890123.0, 1e308, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(amount);
+    const PostingResult posted = PostEntry(db_, Income(amount));
+    EXPECT_FALSE(posted.ok);
+    EXPECT_EQ(posted.message, kAmountTooLargeMessage);
+    const PostingResult changed = ModifyEntry(db_, {EntryKind::Income, 57, "1001001", "3001", 100.37},
+                                              {"2005.03.07", "1001001", "3001", amount, "", "0001", "记账员"});
+    EXPECT_FALSE(changed.ok);
+    EXPECT_EQ(changed.message, kAmountTooLargeMessage);
+    EXPECT_EQ(Books(), books);
+    EXPECT_EQ(Counter(), 57);
+  }
+  const PostingResult largest = PostEntry(db_, Income(99999999999.99));
+  ASSERT_TRUE(largest.ok);
+  ASSERT_TRUE(DeleteEntry(db_, {EntryKind::Income, largest.serial, "1001001", "3001", 99999999999.99}).ok);
+  for (const char* code : {"1001001", "1001", "1", "3001", "3"}) EXPECT_NEAR(Balance(code), 100.37, 1e-4) << code;
+}
+
+// The store itself refuses what would break the books, whoever writes: an infinite amount or balance, a
+// date that names no day.
+TEST_F(PostingEngineTest, TheStoreRefusesInfiniteAmountsAndDaysThatDoNotExist) {
+  ASSERT_TRUE(PostEntry(db_, Income(5)).ok);
+  const char* refused[] = {
+      "update B_KM set ye=1e308*10 where id='1'",
+      "insert into B_SZ values(90,'2005.03.07','1001001','3001',1e308*10,'','0001','x',1)",
+      "insert into B_SZ values(90,'2023.02.30','1001001','3001',5,'','0001','x',1)",
+      "insert into B_SZ values(90,'2023.13.01','1001001','3001',5,'','0001','x',1)",
+      "insert into B_MX values(57,'2023.02.29','1',NULL,5,'0001',1,0)",
+      "insert into B_MX values(57,'2005.03.07','1',NULL,1e308*10,'0001',1,0)",
+  };
+  for (const char* statement : refused) EXPECT_THROW(db_.Execute(statement), DatabaseError) << statement;
+  EXPECT_NO_THROW(db_.Execute("insert into B_SZ values(90,'2024.02.29','1001001','3001',5,'','0001','x',1)"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -249,10 +250,14 @@ void OperatorWindow::DeleteSelected() {
     case OperatorDeleted::kDeleted:
       break;
   }
+  {
+    // Removing the row would make the next operator current (and chosen) on the way.
+    const QSignalBlocker quiet(operator_list_);
+    delete item;
+    operator_list_->setCurrentItem(nullptr);
+    operator_list_->clearSelection();
+  }
   current_operator_.clear();
-  operator_list_->clearSelection();
-  delete item;
-  operator_list_->setCurrentItem(nullptr);
   operator_label_->clear();
   std::vector<CommandGrant> marks = Marks();
   for (CommandGrant& mark : marks) mark.granted = false;

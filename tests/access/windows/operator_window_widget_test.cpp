@@ -233,9 +233,12 @@ TEST_F(OperatorWindowTest, DeleteRefusesTheAdministratorAndRemovesAnOperatorAtOn
   EXPECT_EQ(messages_.informed, QStringList{kAdministratorNotDeleted});
   EXPECT_EQ(Operators().topLevelItemCount(), 2);
 
+  const auto administrator_buttons = LoginButtons("9999");
+  const int administrator_grants = Count("select count(*) from B_USRGN where usrbh='9999'");
   Select("0001");
   messages_.informed.clear();
   Press("BitBtn2");
+  EXPECT_EQ(Window().CurrentOperator(), "");
   EXPECT_TRUE(messages_.informed.isEmpty());
   EXPECT_TRUE(messages_.asked.isEmpty());
   EXPECT_EQ(Rows(Operators()), QStringList{"9999|系统管理员"});
@@ -245,10 +248,13 @@ TEST_F(OperatorWindowTest, DeleteRefusesTheAdministratorAndRemovesAnOperatorAtOn
   EXPECT_EQ(Count("select count(*) from B_USER where UID='0001'"), 0);
   EXPECT_EQ(Count("select count(*) from B_USRGN where usrbh='0001'"), 0);
 
-  // No operator is chosen any more: saving writes no grant under the deleted code.
+  // No operator is chosen any more: saving writes no grant, neither under the deleted code nor onto the
+  // operator that followed it in the list.
   SetChecked("0101", true);
   Press("BitBtn6");
   EXPECT_EQ(Count("select count(*) from B_USRGN where usrbh='0001'"), 0);
+  EXPECT_EQ(Count("select count(*) from B_USRGN where usrbh='9999'"), administrator_grants);
+  EXPECT_EQ(LoginButtons("9999"), administrator_buttons);
 }
 
 TEST_F(OperatorWindowTest, ClearPasswordLetsTheOperatorLogInEmpty) {

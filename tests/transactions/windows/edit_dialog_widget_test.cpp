@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/settings_file.h"
+#include "transactions/entry_input.h"
 #include "transactions/entry_messages.h"
 #include "transactions/windows/entry_windows_fixture.h"
 #include "transactions/windows/subject_entry_form.h"
@@ -184,7 +185,7 @@ TEST_F(EditDialogTest, FailedChangeKeepsTheDialogAndTheBooksAndConfirmingAgainRe
   for (const char* code : {"1001", "1", "3001", "3"}) EXPECT_DOUBLE_EQ(Balance(code), 80) << code;
 }
 
-TEST_F(EditDialogTest, MissingCodeOrZeroAmountIsRefusedAndTypedCodesAreCheckedInTheirOwnClass) {
+TEST_F(EditDialogTest, MissingCodeZeroOrHugeAmountIsRefusedAndTypedCodesAreCheckedInTheirOwnClass) {
   EditDialog& dialog = Opened(EntryKind::Transfer, "2005.03.07", "3001", "3002", 10);
   const std::vector<std::string> books = Books();
   Type(dialog, "dxEdit3", "2001");  // an expense subject in a savings editor
@@ -197,8 +198,11 @@ TEST_F(EditDialogTest, MissingCodeOrZeroAmountIsRefusedAndTypedCodesAreCheckedIn
   Type(dialog, "dxEdit3", "3002");
   Type(dialog, "dxCalcEdit1", "0");
   Click(dialog, "BitBtn1");
+  Type(dialog, "dxCalcEdit1", "1e308");
+  Click(dialog, "BitBtn1");
   EXPECT_EQ(messages_.informed.mid(1),
-            QStringList({QString::fromUtf8(kRequiredFieldsMissing), QString::fromUtf8(kRequiredFieldsMissing)}));
+            QStringList({QString::fromUtf8(kRequiredFieldsMissing), QString::fromUtf8(kRequiredFieldsMissing),
+                         QString::fromUtf8(kAmountTooLargeMessage)}));
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(Books(), books);
 }

@@ -11,6 +11,7 @@
 
 #include "storage/settings_file.h"
 #include "transactions/entry_form.h"
+#include "transactions/entry_input.h"
 #include "transactions/entry_messages.h"
 #include "transactions/windows/entry_windows_fixture.h"
 #include "transactions/windows/subject_entry_form.h"
@@ -332,6 +333,10 @@ TEST_F(EntryDialogTest, SaveChecksStopWithTheirMessageAndWriteNothing) {
       {"", "", "abc", kRequiredFieldsMissing},  // the amount is read only when both codes are there
       {"1001", "3001", "0", kRequiredFieldsMissing},  {"1001", "3001", "0.00", kRequiredFieldsMissing},
       {"1001", "3001", "", InvalidNumberMessage("")}, {"1001", "3001", "x", InvalidNumberMessage("x")},
+      // A pasted card number, and the first amounts at the limit: nothing saved, no serial number used.
+      {"1001", "3001", "6222021234567890123", kAmountTooLargeMessage},
+      {"1001", "3001", "1e11", kAmountTooLargeMessage},
+      {"1001", "3001", "-100000000000", kAmountTooLargeMessage},
   };
   const std::vector<std::string> books = Books();
   for (const RefusedSave& test_case : cases) {
