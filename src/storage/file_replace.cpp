@@ -93,6 +93,11 @@ void PlaceBuiltFile(const std::filesystem::path& file, const std::function<void(
   const bool exists = ::stat(file.c_str(), &replaced) == 0;
   if (exists && existing == ExistingFile::kRefuse) throw FileError(kCannotCreateFile, file, EEXIST);
   const std::filesystem::path built = TemporaryBeside(file);
+  // Made here, empty, so that a folder that takes no new file is told under the target's name. The mode
+  // asked for is filtered by the umask, as for any file the user makes.
+  Descriptor created(::open(built.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (created.Get() < 0) throw FileError(kCannotCreateFile, file, errno);
+  created.Close();
   try {
     build(built);
   } catch (...) {
@@ -111,9 +116,8 @@ void PlaceBuiltFile(const std::filesystem::path& file, const std::function<void(
 
 void WriteFileBytes(const std::filesystem::path& file, std::string_view bytes) {
   PlaceBuiltFile(file, [&](const std::filesystem::path& built) {
-    // The mode asked for is filtered by the umask, as for any file the user makes.
-    Descriptor out(::open(built.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (out.Get() < 0) throw FileError(kCannotCreateFile, file, errno);
+    Descriptor out(::open(built.c_str(), O_WRONLY | O_CLOEXEC));
+    if (out.Get() < 0) throw FileError(kCannotWriteFile, file, errno);
     int error = WriteAll(out.Get(), bytes);
     if (error == 0) error = out.Close();
     if (error != 0) throw FileError(kCannotWriteFile, file, error);

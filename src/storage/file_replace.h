@@ -27,8 +27,8 @@ std::string SystemFailure(const char* failure, const std::filesystem::path& file
 // Whether `PlaceBuiltFile` may take the place of a file that is already there.
 enum class ExistingFile { kReplace, kRefuse };
 
-// The one way the program writes a whole file. `build` fills a new file beside the target (given its
-// path; it may throw); the new file is then flushed to the disk, given the replaced file's permissions
+// The one way the program writes a whole file. `build` fills a new, empty file beside the target (given
+// its path; it may throw); the new file is then flushed to the disk, given the replaced file's permissions
 // (a file made anew gets those the user's umask leaves), moved into place in one step and the folder
 // flushed too. Any failure removes what was built and leaves the target as it was. With kRefuse an
 // existing target stays and the call fails. Throws FileReplaceError, or what `build` threw.
