@@ -78,7 +78,6 @@ EntrySearchWindow::EntrySearchWindow(EntrySearchServices services, QWidget* pare
   grid_->SetColumns(FoundColumns(chart));
   grid_->SetSummaries({AmountTotal("je")});
   grid_->SetKeyField("lsh");
-  resize(900, 520);
 }
 
 void EntrySearchWindow::BuildControls() {

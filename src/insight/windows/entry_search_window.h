@@ -40,6 +40,8 @@ class EntrySearchWindow : public QWidget {
  public:
   // Reads the subjects and operators for the filters; lists nothing until the first search.
   explicit EntrySearchWindow(EntrySearchServices services, QWidget* parent = nullptr);
+  // The size it opens at in the frame.
+  QSize sizeHint() const override { return {900, 560}; }
 
   GroupGrid& Grid() const { return *grid_; }
   // Runs the search of the controls; an amount that is not a number is refused with a message.

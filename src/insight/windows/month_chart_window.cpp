@@ -3,12 +3,14 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedBarSeries>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "insight/insight_texts.h"
@@ -53,7 +55,6 @@ MonthChartWindow::MonthChartWindow(ChartServices services, QWidget* parent)
   }
   subject_->setCurrentIndex(std::max(0, subject_->findData(QString::fromUtf8(kDefaultSubject))));
   ShowChart();
-  resize(900, 560);
 }
 
 void MonthChartWindow::BuildControls() {
@@ -105,6 +106,13 @@ void MonthChartWindow::ShowChart() {
   for (size_t part = 0; part < series_.parts.size(); ++part) {
     auto* set = new QBarSet(QString::fromStdString(series_.parts[part].name));
     for (const double value : series_.parts[part].values) set->append(value);
+    connect(set, &QBarSet::hovered, this, [this, part](bool state, int month) {
+      if (!state) return;
+      const MonthPart& hovered = series_.parts[part];
+      QToolTip::showText(QCursor::pos(), QString::fromStdString(series_.months.at(static_cast<size_t>(month)) + " " +
+                                                                hovered.name + " " +
+                                                                FormatNumber(hovered.values.at(static_cast<size_t>(month)), "0.00;-0.00")));
+    });
     connect(set, &QBarSet::clicked, this, [this, part](int month) {
       RunGuarded(services_.messages, this, [this, part, month] { OpenDetail(part, static_cast<size_t>(month)); });
     });
@@ -117,9 +125,16 @@ void MonthChartWindow::ShowChart() {
   QStringList categories;
   for (size_t month = 0; month < series_.months.size(); ++month) {
     totals->append(static_cast<qreal>(month), series_.totals[month]);
-    categories << QString::fromStdString(series_.months[month] + "\n" + FormatNumber(series_.totals[month], "0.00;-0.00"));
+    categories << QString::fromStdString(series_.months[month]);
   }
   chart->addSeries(totals);
+  // A category holds one line of text: the amounts to the cent are told where the pointer rests.
+  connect(totals, &QLineSeries::hovered, this, [this](const QPointF& point, bool state) {
+    const auto month = static_cast<size_t>(point.x() + 0.5);
+    if (!state || month >= series_.months.size()) return;
+    QToolTip::showText(QCursor::pos(), QString::fromStdString(series_.months[month] + " " + kMonthTotalSeries + " " +
+                                                              FormatNumber(series_.totals[month], "0.00;-0.00")));
+  });
   AddCategoryAxes(*chart, categories, {bars, totals}, QStringLiteral("%.0f"));
   chart->legend()->setAlignment(Qt::AlignRight);
   panel_->Show(chart);

@@ -23,6 +23,8 @@ class MonthChartWindow : public QWidget {
  public:
   // Reads the subjects and shows the first chart; a DatabaseError passes through (no window).
   explicit MonthChartWindow(ChartServices services, QWidget* parent = nullptr);
+  // The size it opens at in the frame.
+  QSize sizeHint() const override { return {960, 600}; }
 
   ChartPanel& Panel() const { return *panel_; }
   const MonthSeries& Series() const { return series_; }

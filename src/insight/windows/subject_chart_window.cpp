@@ -46,7 +46,6 @@ SubjectChartWindow::SubjectChartWindow(SubjectChartRequest request, ChartService
   } else {
     ShowSlices(PieFits(request_.children));
   }
-  resize(760, 520);
 }
 
 void SubjectChartWindow::BuildControls() {
@@ -105,12 +104,14 @@ void SubjectChartWindow::ShowSlices(bool pie) {
     QStringList categories;
     for (const ChartSlice& child : request_.children) {
       set->append(child.value);
-      categories << QString::fromStdString(ShortNameOf(child.long_name)) + QLatin1Char('\n') + Amount(child.value);
+      categories << QString::fromStdString(ShortNameOf(child.long_name)) + QLatin1Char(' ') + Amount(child.value);
     }
     auto* series = new QBarSeries(chart);
     series->append(set);
     chart->addSeries(series);
     AddCategoryAxes(*chart, categories, {series}, QStringLiteral("%.2f"));
+    // Turned, each name with its amount keeps to one line that no neighbour cuts.
+    chart->axes(Qt::Horizontal).front()->setLabelsAngle(-45);
     chart->legend()->setVisible(false);
   }
   panel_->Show(chart);

@@ -22,6 +22,8 @@ class SubjectChartWindow : public QWidget {
  public:
   // A balance chart reads the balances at once; a DatabaseError passes through (no window).
   SubjectChartWindow(SubjectChartRequest request, ChartServices services, QWidget* parent = nullptr);
+  // The size it opens at in the frame.
+  QSize sizeHint() const override { return {800, 560}; }
 
   ChartPanel& Panel() const { return *panel_; }
   const SubjectChartRequest& Request() const { return request_; }

@@ -71,7 +71,7 @@ TEST_F(MonthChartWindowTest, OpensOnTheExpensesOfTheTwelveMonthsUpToTheWorkingMo
   EXPECT_EQ(Totals()->at(11).y(), 25.5);
   auto* months = qobject_cast<QBarCategoryAxis*>(window_->Panel().Chart().axes(Qt::Horizontal).front());
   ASSERT_NE(months, nullptr);
-  EXPECT_EQ(months->at(11), "2005.03\n25.50");
+  EXPECT_EQ(months->at(11), "2005.03");
 }
 
 TEST_F(MonthChartWindowTest, ClickingAPartOpensTheDetailLedgerOfThatChildAndMonth) {
