@@ -91,7 +91,7 @@ class RawLedger {
       throw std::runtime_error("cannot open " + file.string());
     }
     sqlite3_busy_timeout(connection_, 15000);
-    Run("pragma journal_mode=wal");
+    Run("pragma journal_mode=delete");
     Run(durable ? "pragma synchronous=full" : "pragma synchronous=off");
     Run("pragma foreign_keys=on");
     Run("pragma case_sensitive_like=on");

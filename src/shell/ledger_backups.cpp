@@ -1,6 +1,8 @@
 #include "shell/ledger_backups.h"
 
-#include <QString>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QProgressDialog>
 
 #include <ctime>
 #include <exception>
@@ -15,6 +17,8 @@ namespace money {
 namespace {
 
 constexpr int kLookEveryMs = 60 * 60 * 1000;
+// A backup done sooner than this at program end shows no window.
+constexpr int kNoteAfterMs = 700;
 
 }  // namespace
 
@@ -24,20 +28,52 @@ LedgerBackups::LedgerBackups(std::filesystem::path ledger, MessageService& messa
   daily_.start(kLookEveryMs);
 }
 
+LedgerBackups::~LedgerBackups() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void LedgerBackups::Start() {
+  worker_ = std::thread([this, ledger = ledger_] {
+    QString failure;
+    try {
+      BackUpLedger(ledger, std::time(nullptr));
+    } catch (const std::exception& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+    QMetaObject::invokeMethod(this, [this, failure] { Finished(failure); }, Qt::QueuedConnection);
+  });
+}
+
+void LedgerBackups::Finished(const QString& failure) {
+  worker_.join();
+  if (!failure.isNull() && !failure_said_) {
+    failure_said_ = true;
+    messages_.ShowError(nullptr, QString::fromUtf8(kBackupFailedMessage) + QStringLiteral("\n") + failure);
+  }
+  emit BackupEnded();
+}
+
+void LedgerBackups::WaitForBackup() {
+  if (!worker_.joinable()) return;
+  QEventLoop ended;
+  connect(this, &LedgerBackups::BackupEnded, &ended, &QEventLoop::quit);
+  ended.exec();
+}
+
 void LedgerBackups::BackUpNow() {
   if (ledger_.empty()) return;
-  try {
-    BackUpLedger(ledger_, std::time(nullptr));
-  } catch (const std::exception& error) {
-    if (failure_said_) return;
-    failure_said_ = true;
-    messages_.ShowError(nullptr, QString::fromUtf8(kBackupFailedMessage) + QStringLiteral("\n") +
-                                     QString::fromUtf8(error.what()));
-  }
+  daily_.stop();
+  QProgressDialog note(QString::fromUtf8(kBackingUpMessage), QString(), 0, 0);
+  note.setWindowTitle(QString::fromUtf8(kProgramTitle));
+  note.reset();  // shown by the timer below only
+  QTimer::singleShot(kNoteAfterMs, &note, &QWidget::show);
+  WaitForBackup();
+  Start();
+  WaitForBackup();
 }
 
 void LedgerBackups::BackUpIfDue() {
-  if (!ledger_.empty() && BackupDue(ledger_, std::time(nullptr))) BackUpNow();
+  if (!ledger_.empty() && !worker_.joinable() && BackupDue(ledger_, std::time(nullptr))) Start();
 }
 
 }  // namespace money

@@ -53,7 +53,9 @@ int Run(money::MessageService& messages) {
   money::DialogSaveFileService save_files;
   const money::StartupWindows windows(database, messages, save_files,
                                       std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
-  money::LedgerBackups backups(database.Connected() ? database.File() : std::filesystem::path(), messages);
+  // A ledger opened for reading only stays as it was, and its folder may take no backup anyway.
+  const bool changeable = database.Connected() && !database.ReadOnly();
+  money::LedgerBackups backups(changeable ? database.File() : std::filesystem::path(), messages);
   splash.reset();
   windows.Login().exec();
   if (windows.Login().ProgramEnded()) {

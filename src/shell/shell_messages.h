@@ -8,6 +8,8 @@ inline constexpr const char* kCalculatorMissingMessage = "   抱歉，没有找�
 // Status bar panel 2.
 inline constexpr const char* kStatusInformation = "记录收入、支出与转帐，随时查询科目余额和期间发生数";
 inline constexpr const char* kAboutCaption = "关于 . . .";
+// Shown at program end while a backup that takes a while is made.
+inline constexpr const char* kBackingUpMessage = "正在备份账本，请稍候……";
 // Said once per run when a backup of the ledger fails, before the reason; closing goes on regardless.
 inline constexpr const char* kBackupFailedMessage = "账本备份失败，请检查 backup 文件夹所在的磁盘。";
 // Printed instead of starting when there is no screen to show the windows on.

@@ -26,6 +26,7 @@
 #include "shell/about_box.h"
 #include "shell/child_window_registry.h"
 #include "shell/main_window.h"
+#include "shell/wait_cursor.h"
 #include "storage/ledger_database.h"
 #include "storage/ledger_file.h"
 #include "storage/settings_file.h"
@@ -47,12 +48,15 @@ namespace {
 // A missing or damaged ledger is reported once; the program goes on without a connection, and every
 // later use of the ledger reports its own error. A ledger made by an earlier build gets the catalogue rows
 // of the commands added since; one that refuses the write (a read-only copy) is used as it is.
+// A ledger that cannot be opened is said with what the database gave as the reason (missing, damaged,
+// not readable).
 void OpenLedger(LedgerDatabase& database, const std::filesystem::path& program_folder, MessageService& messages) {
   try {
     if (database.Connected()) database.Close();
     database.Open(LedgerPath(program_folder));
-  } catch (const std::exception&) {
-    messages.Inform(nullptr, QString::fromUtf8(kConnectionFailedMessage));
+  } catch (const std::exception& error) {
+    messages.Inform(nullptr, QString::fromUtf8(kConnectionFailedMessage) + QStringLiteral("\n") +
+                                 QString::fromUtf8(error.what()));
     return;
   }
   try {
@@ -71,6 +75,7 @@ StartupWindows::StartupWindows(LedgerDatabase& database, MessageService& message
       }) {
   const std::filesystem::path settings_file = SettingsFilePath(executable);
   main_window_ = std::make_unique<MainWindow>(database, messages, executable);
+  database.SetBusyWaitObserver(WaitCursorWhileBusy());
   OpenLedger(database, main_window_->ProgramFolder(), messages);
   login_dialog_ = std::make_unique<LoginDialog>(database, messages, settings_file, *main_window_);
   about_box_ = std::make_unique<AboutBox>();

@@ -37,6 +37,24 @@ const char* FailureSentence(int code) {
   }
 }
 
+bool IsFileFailure(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 DatabaseError EngineError(int code, int extended_code, const std::string& engine_text, std::string statement) {
   return DatabaseError(std::string(FailureSentence(code)) + "\n" + engine_text, code, extended_code,
                        std::move(statement));

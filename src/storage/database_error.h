@@ -24,6 +24,10 @@ class DatabaseError : public std::runtime_error {
 // file, damaged file, ...).
 const char* FailureSentence(int code);
 
+// Whether a result code tells of the ledger file rather than of what was written: busy, read-only, full,
+// damaged, unreadable.
+bool IsFileFailure(int code);
+
 // A failure of the engine whose message is the Chinese sentence of what failed, then the engine's text.
 DatabaseError EngineError(int code, int extended_code, const std::string& engine_text, std::string statement);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "storage/busy_wait.h"
 #include "storage/database_error.h"
 
 namespace money {
@@ -20,7 +21,6 @@ constexpr size_t kNewestKept = 10;
 constexpr int kMonthsKept = 12;
 // Pages copied per step; between steps other connections may write, and the copy restarts if they do.
 constexpr int kPagesPerStep = 1024;
-constexpr int kBusyTimeoutMs = 15000;
 
 class Connection {
  public:
@@ -31,7 +31,7 @@ class Connection {
       sqlite3_close(connection_);
       throw EngineError(opened, opened, message + ": " + file.string(), "");
     }
-    sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(connection_, static_cast<int>(kBusyWaitLimit.count()));
   }
   ~Connection() { sqlite3_close(connection_); }
   Connection(const Connection&) = delete;
@@ -59,11 +59,12 @@ void Backup(const std::filesystem::path& from, const std::filesystem::path& buil
     throw EngineError(sqlite3_errcode(copy.Get()), sqlite3_extended_errcode(copy.Get()), sqlite3_errmsg(copy.Get()),
                       "");
   }
+  // A step that finds the ledger held by a writer waits as any statement does, then gives up as busy: a
+  // backup never waits for good.
   int result = SQLITE_OK;
   do {
     result = sqlite3_backup_step(backup, kPagesPerStep);
-    if (result == SQLITE_BUSY || result == SQLITE_LOCKED) sqlite3_sleep(50);
-  } while (result == SQLITE_OK || result == SQLITE_BUSY || result == SQLITE_LOCKED);
+  } while (result == SQLITE_OK);
   sqlite3_backup_finish(backup);
   if (result != SQLITE_DONE) {
     throw EngineError(result, result, std::string(sqlite3_errstr(result)) + ": " + from.string(), "");

@@ -1,6 +1,8 @@
 #include "storage/ledger_database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "storage/database_messages.h"
 #include "storage/ledger_use.h"
@@ -10,7 +12,6 @@ namespace money {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 15000;
 constexpr long long kLedgerTableCount = 7;
 
 sqlite3* OpenConnection(const std::string& name, int flags) {
@@ -26,7 +27,6 @@ sqlite3* OpenConnection(const std::string& name, int flags) {
 
 // The settings every connection to a ledger gets.
 void Configure(sqlite3* connection) {
-  sqlite3_busy_timeout(connection, kBusyTimeoutMs);
   sqlite3_extended_result_codes(connection, 1);
   // Subject codes are digits: a case-sensitive LIKE changes no result and lets prefix matches use indexes.
   for (const char* pragma : {"pragma foreign_keys=on", "pragma synchronous=full", "pragma case_sensitive_like=on"}) {
@@ -34,6 +34,21 @@ void Configure(sqlite3* connection) {
       ThrowDatabaseError(connection, pragma);
     }
   }
+}
+
+// Whether this process may write to the path: the system lets it, and the file or folder has a write bit
+// at all (an administrator's account would write to a read-only one too).
+bool MayWrite(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::access(path.c_str(), W_OK) == 0 && ::stat(path.c_str(), &status) == 0 && (status.st_mode & 0222) != 0;
+}
+
+// A ledger is one file: every save is in it when the save returns, and a reader leaves no file beside it.
+// One that an earlier build left with a write-ahead log is made so, without waiting: while another
+// connection has it open that cannot be done, and it is used as it is.
+void KeepToOneFile(sqlite3* connection) {
+  sqlite3_busy_timeout(connection, 0);
+  sqlite3_exec(connection, "pragma journal_mode=delete", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -48,19 +63,25 @@ void LedgerDatabase::Open(const std::filesystem::path& requested) {
   const std::string name = file.string();
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(file, ignored)) {
-    throw DatabaseError("the ledger file " + name + " does not exist", SQLITE_CANTOPEN, SQLITE_CANTOPEN, "");
+    throw EngineError(SQLITE_CANTOPEN, SQLITE_CANTOPEN, "the ledger file " + name + " does not exist", "");
   }
-  connection_ = OpenConnection(name, SQLITE_OPEN_READWRITE);
+  // In a read-only file or folder the engine could not keep its journal: the ledger is read, and every
+  // save is refused by the engine as a write to a read-only database.
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  read_only_ = !MayWrite(file) || !MayWrite(folder);
+  connection_ = OpenConnection(name, read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   use_mark_ = std::make_unique<LedgerUseMark>(file);
   file_ = file;
   try {
     Configure(connection_);
+    if (!read_only_) KeepToOneFile(connection_);
+    sqlite3_busy_handler(connection_, BusyWait::Handler, &busy_wait_);
     Statement tables = PrepareOwn(
         "select count(*) from sqlite_master where type='table' and name in "
         "('B_KM','B_SZ','B_MX','B_LSH','B_USER','B_GN','B_USRGN')");
     tables.Step();
     if (tables.Integer(0) != kLedgerTableCount) {
-      throw DatabaseError("the file " + name + " is not a ledger", SQLITE_NOTADB, SQLITE_NOTADB, "");
+      throw EngineError(SQLITE_NOTADB, SQLITE_NOTADB, "the file " + name + " is not a ledger", "");
     }
   } catch (...) {
     Close();
@@ -81,6 +102,7 @@ void LedgerDatabase::Close() {
   connection_ = nullptr;
   use_mark_.reset();
   file_.clear();
+  read_only_ = false;
 }
 
 sqlite3* LedgerDatabase::RequireConnection(std::string_view statement) const {
@@ -111,15 +133,11 @@ Statement LedgerDatabase::PrepareReadOn(sqlite3* connection, std::string_view st
   return Statement(connection, AdaptStatement(statement), std::string(statement));
 }
 
-QueryDataset LedgerDatabase::OpenCursor(std::string select_text) {
-  RequireConnection(select_text);
-  return QueryDataset(*this, std::move(select_text), std::make_unique<ReadConnection>(file_));
-}
-
 ReadConnection::ReadConnection(const std::filesystem::path& file)
     : connection_(OpenConnection(file.string(), SQLITE_OPEN_READONLY)) {
   try {
     Configure(connection_);
+    sqlite3_busy_timeout(connection_, static_cast<int>(kBusyWaitLimit.count()));
   } catch (...) {
     sqlite3_close_v2(connection_);
     throw;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/busy_wait.h"
 #include "storage/database_error.h"
 #include "storage/query_dataset.h"
 #include "storage/statement.h"
@@ -43,12 +44,15 @@ class LedgerDatabase {
   LedgerDatabase& operator=(const LedgerDatabase&) = delete;
 
   // Closes any open file, then opens an existing ledger. Never creates a file; a file that is not a
-  // ledger (not a database, or without the seven tables) is refused as damaged. Throws DatabaseError.
+  // ledger (not a database, or without the seven tables) is refused as damaged. A file or folder that may
+  // not be written is opened for reading only. Throws DatabaseError.
   void Open(const std::filesystem::path& file);
   // Rolls back an open transaction and closes the file; never throws.
   void Close();
   bool Connected() const { return connection_ != nullptr; }
   const std::filesystem::path& File() const { return file_; }
+  // Opened for reading only: every save fails as a write to a read-only database.
+  bool ReadOnly() const { return read_only_; }
 
   // Runs one INSERT, UPDATE or DELETE written in the ledger's SQL dialect.
   void Execute(std::string_view statement);
@@ -59,11 +63,9 @@ class LedgerDatabase {
   void RollbackTrans();
   bool InTransaction() const { return in_transaction_; }
 
+  // A query read row by row. Until it is read to its end (or goes) it holds the file for reading, and no
+  // other connection can save meanwhile: lists kept on screen are read by a ListReader instead.
   QueryDataset OpenQuery(std::string select_text) { return QueryDataset(*this, std::move(select_text)); }
-  // A long list read a batch at a time (a journal): it runs on a read-only connection of its own, so
-  // while it stays half read it never holds a snapshot of this connection, which would keep this
-  // program's own saves from starting once another process has written.
-  QueryDataset OpenCursor(std::string select_text);
   QueryDataset OpenQuery(std::string select_text, std::vector<FieldValue> parameters) {
     return QueryDataset(*this, std::move(select_text), std::move(parameters));
   }
@@ -78,13 +80,17 @@ class LedgerDatabase {
   void RelaxDurabilityForBulkLoad() { RunOwn("pragma synchronous=off"); }
 
   void SetStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+  // Told when a statement starts waiting for another connection to let go of the file, and when it is
+  // over; a statement gives up as busy after the limit.
+  void SetBusyWaitObserver(BusyWaitObserver observer) { busy_wait_.SetObserver(std::move(observer)); }
+  void SetBusyWaitLimit(std::chrono::milliseconds limit) { busy_wait_.SetLimit(limit); }
 
   // For the datasets: a statement of the ledger's dialect, and one of our own with bound values.
   Statement Prepare(std::string_view statement);
   Statement PrepareOwn(std::string_view statement);
   // A read of the ledger's dialect, or of our own (with bound values) when `own`.
   Statement PrepareRead(std::string_view statement, bool own);
-  // The same read on a connection of its own (see OpenCursor).
+  // The same read on a read-only connection of its own.
   Statement PrepareReadOn(sqlite3* connection, std::string_view statement);
   long long LastInsertRowKey() const;
   long long ChangedRows() const;
@@ -97,8 +103,10 @@ class LedgerDatabase {
   // Tells a restore the file is in use while connected; let go after the connection has closed.
   std::unique_ptr<LedgerUseMark> use_mark_;
   std::filesystem::path file_;
+  bool read_only_ = false;
   bool in_transaction_ = false;
   StatementObserver observer_;
+  BusyWait busy_wait_;
 };
 
 // Rolls back on destruction unless committed, so no failure leaves a transaction open.

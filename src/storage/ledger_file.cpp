@@ -39,8 +39,8 @@ void WriteSchema(const std::filesystem::path& file, const std::string& name) {
                         "");
     }
     ExecuteScript(connection, "pragma synchronous=full", name);
-    // Readers never block the writer, and a long list being read stays consistent while entries are saved.
-    ExecuteScript(connection, "pragma journal_mode=wal", name);
+    // One file: a save is in it when the save returns (see LedgerDatabase::Open).
+    ExecuteScript(connection, "pragma journal_mode=delete", name);
     ExecuteScript(connection, "begin", name);
     ExecuteScript(connection, kSchemaSql, name);
     ExecuteScript(connection, "commit", name);
@@ -55,7 +55,7 @@ void WriteSchema(const std::filesystem::path& file, const std::string& name) {
 
 void RemoveBuilt(const std::filesystem::path& built) {
   std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(built.string() + suffix, ignored);
+  for (const char* suffix : {"", "-journal"}) std::filesystem::remove(built.string() + suffix, ignored);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "storage/busy_wait.h"
 #include "storage/database_error.h"
 
 namespace money {
@@ -36,7 +37,11 @@ Statement::Statement(sqlite3* connection, std::string_view sqlite_text, std::str
 void Statement::Fail() const { ThrowDatabaseError(connection_, reported_text_); }
 
 bool Statement::Step() {
-  const int result = sqlite3_step(statement_.get());
+  int result = SQLITE_OK;
+  {
+    const BusyWaitScope scope;
+    result = sqlite3_step(statement_.get());
+  }
   if (result == SQLITE_ROW) return true;
   if (result == SQLITE_DONE) return false;
   Fail();

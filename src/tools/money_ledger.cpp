@@ -1,6 +1,6 @@
 // money-ledger: the command-line companion of the household ledger. It makes new and sample ledgers,
-// verifies the books, posts an entry as the entry dialogs would, backs up and restores a ledger, and gives an
-// operator a way back in.
+// verifies the books, posts, changes and deletes an entry as the entry dialogs and journals would, backs up
+// and restores a ledger, and gives an operator a way back in.
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -53,6 +53,8 @@ constexpr const char* kUsage =
     "  money-ledger check FILE\n"
     "  money-ledger [--trace] post FILE KIND DATE SOURCE DESTINATION AMOUNT MEMO OPERATOR"
     "   (KIND: income|expense|transfer)\n"
+    "  money-ledger [--trace] modify FILE SERIAL DATE SOURCE DESTINATION AMOUNT MEMO OPERATOR\n"
+    "  money-ledger [--trace] delete FILE SERIAL\n"
     "  money-ledger reset-password FILE CODE\n"
     "  money-ledger sample FILE --entries N\n"
     "  money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers]\n"
@@ -76,6 +78,14 @@ constexpr const char* kPostHelp =
     "Posts one entry as the entry dialogs do. KIND is income, expense or transfer; DATE is yyyy.MM.dd;\n"
     "SOURCE and DESTINATION are subject codes of the classes the kind takes (no class root); AMOUNT is a\n"
     "non-zero number below 100000000000 in magnitude; OPERATOR is the code of an operator. A refused entry writes nothing.\n";
+constexpr const char* kModifyHelp =
+    "usage: money-ledger [--trace] modify FILE SERIAL DATE SOURCE DESTINATION AMOUNT MEMO OPERATOR\n"
+    "Changes the entry with the serial number SERIAL as the change dialogs do: it keeps its kind and number\n"
+    "and takes the new values, checked as 'post' checks them. A refused change writes nothing.\n";
+constexpr const char* kDeleteHelp =
+    "usage: money-ledger [--trace] delete FILE SERIAL\n"
+    "Deletes the entry with the serial number SERIAL as the journals do, taking its amount back out of every\n"
+    "balance it was posted to.\n";
 constexpr const char* kResetPasswordHelp =
     "usage: money-ledger reset-password FILE CODE\n"
     "Gives the operator CODE an empty password, for a household that has forgotten it.\n";
@@ -123,6 +133,12 @@ constexpr const char* kSaveFailed =
     "the entry was not saved (%1): nothing of it was kept, but its serial number %2 is used up and will not be "
     "given again";
 constexpr const char* kPosted = "posted entry %1";
+constexpr const char* kBadSerial = "the serial number must be a whole number from 1 on, not '%1'";
+constexpr const char* kNoSuchEntry = "no entry has the serial number %1";
+constexpr const char* kNotChanged = "the entry was not changed (%1): it is as it was";
+constexpr const char* kNotDeleted = "the entry was not deleted (%1): it is as it was";
+constexpr const char* kChanged = "changed entry %1";
+constexpr const char* kDeleted = "deleted entry %1";
 constexpr const char* kUnknownOperator = "no operator has the code '%1'";
 constexpr const char* kPasswordReset = "operator %1 now has an empty password";
 constexpr const char* kFileExists = "%1 exists already; a sample is always a new ledger";
@@ -164,12 +180,19 @@ int RunNew(const Arguments& arguments, bool trace) {
   if (household_chart && arguments[1] != kHouseholdChartOption) {
     return UsageError(FillPattern(kUnknownOption, {arguments[1]}), kNewHelp);
   }
-  CreateLedger(arguments[0]);
+  // The chart is laid while the ledger is still under its temporary name: a run stopped on the way leaves
+  // no ledger without its chart.
+  LedgerFiller lay_chart;
+  if (household_chart) {
+    lay_chart = [trace](const std::filesystem::path& built) {
+      LedgerDatabase database;
+      OpenLedger(database, built.string(), trace);
+      LayStarterChart(database);
+    };
+  }
+  CreateLedger(arguments[0], lay_chart);
   std::cout << FillPattern(kCreated, {arguments[0]}) << '\n';
   if (!household_chart) return kSuccess;
-  LedgerDatabase database;
-  OpenLedger(database, arguments[0], trace);
-  LayStarterChart(database);
   std::cout << kChartLaid << '\n';
   const std::filesystem::path rules = std::filesystem::path(arguments[0]).parent_path() / kRulesFileName;
   if (WriteStarterRules(rules)) std::cout << FillPattern(kRulesWritten, {rules.string()}) << '\n';
@@ -201,6 +224,47 @@ int RunPost(const Arguments& arguments, bool trace) {
   if (!result.ok && result.serial == 0) return Fail(FillPattern(kCounterFailed, {result.detail}));
   if (!result.ok) return Fail(FillPattern(kSaveFailed, {result.detail, std::to_string(result.serial)}));
   std::cout << FillPattern(kPosted, {std::to_string(result.serial)}) << '\n';
+  return kSuccess;
+}
+
+std::optional<long long> SerialNumber(const std::string& text) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+  const long long serial = std::stoll(text);
+  if (serial < 1) return {};
+  return serial;
+}
+
+int RunModify(const Arguments& arguments, bool trace) {
+  const std::optional<long long> serial = SerialNumber(arguments[1]);
+  if (!serial) return UsageError(FillPattern(kBadSerial, {arguments[1]}), kModifyHelp);
+  LedgerDatabase database;
+  OpenLedger(database, arguments[0], trace);
+  const std::optional<StoredEntry> stored = ReadStoredEntry(database, *serial);
+  if (!stored) return Fail(FillPattern(kNoSuchEntry, {arguments[1]}));
+  const CheckedEntry checked = CheckEntryInput(
+      database,
+      EntryInput{stored->kind, arguments[2], arguments[3], arguments[4], arguments[5], arguments[6], arguments[7]});
+  if (!checked.entry) return Fail(FillPattern(kRefused, {checked.problem}));
+  const NewEntry& entry = *checked.entry;
+  const PostingResult result =
+      ModifyEntry(database, *stored,
+                  EntryChange{entry.date, entry.source.code, entry.destination.code, entry.amount, entry.memo,
+                              entry.operator_code, entry.operator_name});
+  if (!result.ok) return Fail(FillPattern(kNotChanged, {result.detail}));
+  std::cout << FillPattern(kChanged, {arguments[1]}) << '\n';
+  return kSuccess;
+}
+
+int RunDelete(const Arguments& arguments, bool trace) {
+  const std::optional<long long> serial = SerialNumber(arguments[1]);
+  if (!serial) return UsageError(FillPattern(kBadSerial, {arguments[1]}), kDeleteHelp);
+  LedgerDatabase database;
+  OpenLedger(database, arguments[0], trace);
+  const std::optional<StoredEntry> stored = ReadStoredEntry(database, *serial);
+  if (!stored) return Fail(FillPattern(kNoSuchEntry, {arguments[1]}));
+  const PostingResult result = DeleteEntry(database, *stored);
+  if (!result.ok) return Fail(FillPattern(kNotDeleted, {result.detail}));
+  std::cout << FillPattern(kDeleted, {arguments[1]}) << '\n';
   return kSuccess;
 }
 
@@ -330,6 +394,8 @@ constexpr Command kCommands[] = {
     {"new", 1, 2, kNewHelp, RunNew},
     {"check", 1, 1, kCheckHelp, RunCheck},
     {"post", 8, 8, kPostHelp, RunPost},
+    {"modify", 8, 8, kModifyHelp, RunModify},
+    {"delete", 2, 2, kDeleteHelp, RunDelete},
     {"reset-password", 2, 2, kResetPasswordHelp, RunResetPassword},
     {"sample", 3, 3, kSampleHelp, RunSample},
     {"import", 4, 6, kImportHelp, RunImport},

@@ -117,10 +117,10 @@ class Findings {
   std::array<Group, static_cast<size_t>(Finding::kCount)> groups_;
 };
 
-// Keeps the connection in one read transaction while it lives. SQLite holds a connection's read snapshot
-// as long as any of its statements stands on a row, and every statement run meanwhile reads that same
-// snapshot: so the chart, the journal and the counter are read as of one moment, whatever another
-// process commits during the check.
+// Keeps the connection in one read transaction while it lives. SQLite holds a connection's read lock as
+// long as any of its statements stands on a row, and every statement run meanwhile reads the same books:
+// so the chart, the journal and the counter are read as of one moment; another process that saves
+// meanwhile waits until the check is over.
 class ReadSnapshot {
  public:
   explicit ReadSnapshot(LedgerDatabase& database) : holder_(database.PrepareRead(kSnapshotHolder, true)) {

@@ -85,6 +85,11 @@ PostingResult InTransaction(LedgerDatabase& database, long long serial, const st
     statements();
     transaction.Commit();
     result.ok = true;
+  } catch (const DatabaseError& error) {
+    // When the ledger file itself failed (busy, read-only, full), the operator learns which.
+    result.message = IsFileFailure(error.Code()) ? std::string(kSaveFailedMessage) + "\n" + error.what()
+                                                 : kSaveFailedMessage;
+    result.detail = error.what();
   } catch (const std::exception& error) {
     result.message = kSaveFailedMessage;
     result.detail = error.what();
@@ -131,6 +136,14 @@ PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry,
              entry.operator_code);
     if (with_entry) with_entry(serial);
   });
+}
+
+std::optional<StoredEntry> ReadStoredEntry(LedgerDatabase& database, long long serial) {
+  QueryDataset row = database.OpenQuery("select kmbhs,kmbhd,je,lb from B_SZ where lsh=?", {serial});
+  if (row.Eof()) return std::nullopt;
+  const long long kind = row.Integer("lb");
+  if (kind < KindNumber(EntryKind::Income) || kind > KindNumber(EntryKind::Transfer)) return std::nullopt;
+  return StoredEntry{static_cast<EntryKind>(kind), serial, row.Text("kmbhs"), row.Text("kmbhd"), row.Double("je")};
 }
 
 PostingResult ModifyEntry(LedgerDatabase& database, const StoredEntry& stored, const EntryChange& change) {

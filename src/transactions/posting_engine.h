@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "transactions/entry_kind.h"
@@ -65,6 +66,9 @@ long long AllocateSerialNumber(LedgerDatabase& database);
 // statements of the caller's own that stand or fall with the entry.
 PostingResult PostEntry(LedgerDatabase& database, const NewEntry& entry,
                         const std::function<void(long long serial)>& with_entry = {});
+// The entry of a serial number as it is stored now; nothing when there is none.
+std::optional<StoredEntry> ReadStoredEntry(LedgerDatabase& database, long long serial);
+
 PostingResult ModifyEntry(LedgerDatabase& database, const StoredEntry& stored, const EntryChange& change);
 PostingResult DeleteEntry(LedgerDatabase& database, const StoredEntry& stored);
 

@@ -22,11 +22,6 @@ constexpr const char* kOperatorCode = "9999";
 constexpr const char* kCorrectionMark = "（更正）";
 constexpr const char* kTransferArrow = " → ";
 
-// What ends the bulk load: syncing as every ledger connection has it, then a checkpoint under it, which
-// syncs the log of every commit made without syncing, copies it into the file, syncs that and empties the log.
-constexpr const char* kFullSyncing = "pragma synchronous=FULL";
-constexpr const char* kCheckpoint = "pragma wal_checkpoint(TRUNCATE)";
-constexpr const char* kCheckpointBlocked = "the sample ledger could not be written through to the disk";
 
 // Shares of the entry kinds, of refunds (negative amounts), of later corrections and deletions, and of
 // entries posted to a subject that has children rather than to a leaf.
@@ -380,18 +375,11 @@ class SampleWriter {
   std::vector<PostedEntry> posted_;
 };
 
-// Puts everything written so far on the disk. A checkpoint another connection keeps from finishing
-// leaves part of it in the log: then the ledger is not called made.
-void MakeDurable(LedgerDatabase& database) {
-  database.ExecuteOwn(kFullSyncing, {});
-  QueryDataset checkpoint = database.OpenQuery(kCheckpoint, {});
-  if (checkpoint.Integer("busy") != 0) throw std::runtime_error(kCheckpointBlocked);
-}
-
 }  // namespace
 
 void MakeSampleLedger(const std::filesystem::path& file, const SampleOptions& options) {
   // Filled under a temporary name: a run that is killed or fails leaves nothing under the ledger's name.
+  // The commits of the bulk load do not wait for the disk; the whole file is synced before it takes the name.
   CreateLedger(file, [&options](const std::filesystem::path& built) {
     LedgerDatabase database;
     database.Open(built);
@@ -399,7 +387,6 @@ void MakeSampleLedger(const std::filesystem::path& file, const SampleOptions& op
     database.RelaxDurabilityForBulkLoad();
     SampleWriter writer(database, options.seed);
     writer.Write(options.entries);
-    MakeDurable(database);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include "shell/about_box.h"
 #include "shell/child_window_registry.h"
 #include "shell/main_window.h"
+#include "shell/wait_cursor.h"
+#include "storage/database_messages.h"
 #include "storage/ledger_database.h"
 #include "storage/ledger_file.h"
 #include "storage/settings_file.h"
@@ -62,14 +65,25 @@ TEST_F(StartupWindowsTest, OpensTheLedgerOfTheProgramFolderAndLogsIn) {
   EXPECT_EQ(windows.Main().Login().operator_code, "9999");
 }
 
-// A missing or damaged ledger: the message once, then a login that fails with the ledger's own error.
-TEST_F(StartupWindowsTest, MissingOrDamagedLedgerIsReportedOnceAndTheLoginFails) {
-  for (bool damaged : {false, true}) {
+// A missing or damaged ledger: the message once, with the database's reason, then a login that fails with
+// the ledger's own error.
+TEST_F(StartupWindowsTest, MissingOrDamagedLedgerIsReportedOnceWithItsReasonAndTheLoginFails) {
+  const std::string ledger = LedgerPath(folder_.Path()).string();
+  const struct {
+    bool damaged;
+    std::string reason;
+  } cases[] = {
+      {false, std::string(kCannotOpenSentence) + "\nthe ledger file " + ledger + " does not exist"},
+      {true, std::string(kDamagedSentence) + "\nfile is not a database"},
+  };
+  for (const auto& [damaged, reason] : cases) {
     messages_.informed.clear();
     messages_.errors.clear();
     if (damaged) std::ofstream(LedgerPath(folder_.Path())) << "this is not a ledger";
     StartupWindows windows(database_, messages_, save_files_, Executable());
-    EXPECT_EQ(messages_.informed, QStringList{QString::fromUtf8(kConnectionFailedMessage)}) << damaged;
+    EXPECT_EQ(messages_.informed, QStringList{QString::fromUtf8(kConnectionFailedMessage) + "\n" +
+                                              QString::fromStdString(reason)})
+        << damaged;
     EXPECT_FALSE(database_.Connected());
 
     LogIn(windows, "", "3947");  // an empty code does not reach the ledger
@@ -80,6 +94,48 @@ TEST_F(StartupWindowsTest, MissingOrDamagedLedgerIsReportedOnceAndTheLoginFails)
     EXPECT_TRUE(windows.Login().LoginPending());
     EXPECT_EQ(messages_.informed.size(), 1);
   }
+}
+
+// A read-only ledger opens without a word and the login reads it; saving is what it refuses.
+TEST_F(StartupWindowsTest, AReadOnlyLedgerOpensAndTheLoginReadsIt) {
+  CreateLedger(LedgerPath(folder_.Path()));
+  std::filesystem::permissions(LedgerPath(folder_.Path()), std::filesystem::perms::owner_read);
+  StartupWindows windows(database_, messages_, save_files_, Executable());
+  EXPECT_TRUE(database_.Connected());
+  EXPECT_TRUE(database_.ReadOnly());
+  EXPECT_TRUE(messages_.informed.isEmpty());
+  LogIn(windows, "9999", "3947");
+  EXPECT_FALSE(windows.Login().LoginPending());
+  EXPECT_TRUE(messages_.errors.isEmpty());
+}
+
+// While a statement waits for another program to let go of the ledger the wait cursor is up; when the wait
+// is over the cursor is the one before it, also when the statement gave up as busy.
+TEST_F(StartupWindowsTest, AWaitForABusyLedgerShowsTheWaitCursorUntilItIsOver) {
+  const BusyWaitObserver cursor = WaitCursorWhileBusy();
+  QApplication::setOverrideCursor(Qt::CrossCursor);
+  cursor.begins();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  cursor.ends();
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+
+  CreateLedger(LedgerPath(folder_.Path()));
+  StartupWindows windows(database_, messages_, save_files_, Executable());
+  database_.SetBusyWaitLimit(std::chrono::milliseconds(20));
+  LedgerDatabase other;
+  other.Open(database_.File());
+  other.BeginTrans();
+  try {
+    database_.Execute("update B_KM set ye=1 where id='1'");
+    ADD_FAILURE() << "a second writer got in";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(error.what(), std::string(kLedgerBusySentence) + "\ndatabase is locked");
+  }
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+  QApplication::restoreOverrideCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(StartupWindowsTest, AboutBoxIsShownModallyByItsCommand) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +15,10 @@
 #include "access/password_digest.h"
 #include "storage/database_messages.h"
 #include "storage/ledger_file.h"
+#include "storage/row_cache.h"
+#include "support/file_faults.h"
 #include "support/ledger_fixture.h"
+#include "support/ledger_file_mode.h"
 #include "support/temp_folder.h"
 
 namespace money {
@@ -20,6 +26,16 @@ namespace {
 
 using test::LedgerFixture;
 using test::TempFolder;
+
+// The names in the folder of a file, in order.
+std::vector<std::string> FilesBeside(const std::filesystem::path& file) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(LedgerOpenTest, RefusesMissingDamagedAndForeignFilesWithoutCreatingAny) {
   TempFolder folder;
@@ -47,6 +63,78 @@ TEST(LedgerOpenTest, RefusesMissingDamagedAndForeignFilesWithoutCreatingAny) {
   } catch (const DatabaseError& error) {
     EXPECT_STREQ(error.what(), kNotConnectedMessage);
     EXPECT_EQ(error.Statement(), "delete from B_KM");
+  }
+}
+
+// A ledger an earlier build kept with a write-ahead log is made one file when it is opened, its books kept;
+// while another connection has it open the change waits for a later opening and the ledger works as it is.
+TEST(LedgerOpenTest, AWriteAheadLogLedgerBecomesOneFileWhenNothingElseHasItOpen) {
+  for (const bool held_elsewhere : {false, true}) {
+    TempFolder folder;
+    const std::filesystem::path file = LedgerPath(folder.Path());
+    CreateLedger(file);
+    sqlite3* earlier = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &earlier), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(earlier,
+                           "pragma journal_mode=wal;"
+                           "insert into B_KM values('3001','3','现金',2,5,'节余\\现金','')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    if (!held_elsewhere) sqlite3_close(earlier);
+    ASSERT_TRUE(test::KeptWithWriteAheadLog(file));
+
+    LedgerDatabase db;
+    ASSERT_NO_THROW(db.Open(file)) << held_elsewhere;
+    EXPECT_EQ(test::KeptWithWriteAheadLog(file), held_elsewhere);
+    EXPECT_EQ(db.OpenQuery("select ye from B_KM where id='3001'").Double("ye"), 5) << held_elsewhere;
+    EXPECT_NO_THROW(db.Execute("update B_KM set ye=6 where id='3001'")) << held_elsewhere;
+    if (held_elsewhere) {
+      sqlite3_close(earlier);
+      db.Open(file);
+      EXPECT_FALSE(test::KeptWithWriteAheadLog(file));
+    }
+    EXPECT_EQ(FilesBeside(file), std::vector<std::string>{"money.mdb"}) << held_elsewhere;
+    EXPECT_EQ(db.OpenQuery("select ye from B_KM where id='3001'").Double("ye"), 6) << held_elsewhere;
+  }
+}
+
+// A ledger on a read-only medium, a read-only file or a file in a read-only folder (the engine could not
+// keep its journal beside it) opens and reads; every save is refused as a write to a read-only ledger and
+// changes nothing, and nothing is made beside the file.
+TEST(LedgerOpenTest, AReadOnlyFileOrFolderIsReadAndSavesAreRefused) {
+  using std::filesystem::perms;
+  for (const bool folder_read_only : {false, true}) {
+    TempFolder folder;
+    const std::filesystem::path file = LedgerPath(folder.Path());
+    CreateLedger(file);
+    {
+      LedgerDatabase writer;
+      writer.Open(file);
+      writer.Execute("insert into B_KM values('3001','3','现金',2,5,'节余\\现金','')");
+    }
+    const std::string bytes = test::ReadWholeFile(file);
+    std::filesystem::permissions(folder_read_only ? folder.Path() : file,
+                                 perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    LedgerDatabase db;
+    ASSERT_NO_THROW(db.Open(file)) << folder_read_only;
+    EXPECT_TRUE(db.ReadOnly());
+    EXPECT_EQ(db.OpenQuery("select lmc from B_KM where id='3001'").Text("lmc"), "节余\\现金");
+    try {
+      Transaction transaction(db);
+      db.Execute("update B_KM set ye=6 where id='3001'");
+      transaction.Commit();
+      ADD_FAILURE() << "a read-only ledger took a save";
+    } catch (const DatabaseError& error) {
+      EXPECT_EQ(error.what(), std::string(kReadOnlySentence) + "\nattempt to write a readonly database");
+    }
+    db.Close();
+    EXPECT_EQ(test::ReadWholeFile(file), bytes);
+    EXPECT_EQ(FilesBeside(file), std::vector<std::string>{"money.mdb"});
+    std::filesystem::permissions(folder_read_only ? folder.Path() : file, perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    db.Open(file);
+    EXPECT_FALSE(db.ReadOnly());
   }
 }
 
@@ -179,20 +267,104 @@ TEST_F(LedgerDatabaseTest, ASecondConnectionSeesOnlyCommittedWork) {
   AddSubject("3001", "现金");
   LedgerDatabase other;
   other.Open(db_.File());
+  const auto balance_seen_by_other = [&other] {
+    return other.OpenQuery("select ye from B_KM where id='3001'").Double("ye");
+  };
   db_.BeginTrans();
   db_.Execute("update B_KM set ye=7+ye where id='3001'");
-  QueryDataset before = other.OpenQuery("select ye from B_KM where id='3001'");
-  EXPECT_EQ(before.Double("ye"), 0);
+  EXPECT_EQ(balance_seen_by_other(), 0);
   db_.CommitTrans();
-  before.Refresh();
-  EXPECT_EQ(before.Double("ye"), 7);
+  EXPECT_EQ(balance_seen_by_other(), 7);
 }
 
 TEST_F(LedgerDatabaseTest, CommitsWaitForTheDiskAndKeepReferencesEnforced) {
   EXPECT_EQ(Count("pragma synchronous"), 2);
   EXPECT_EQ(Count("pragma foreign_keys"), 1);
   QueryDataset mode = db_.OpenQuery("pragma journal_mode");
-  EXPECT_EQ(mode.Text("journal_mode"), "wal");
+  EXPECT_EQ(mode.Text("journal_mode"), "delete");
+}
+
+// Every save is in money.mdb itself when it returns: a copy of that one file, taken while the program
+// still has the ledger open, holds it, and nothing is left beside the file.
+TEST_F(LedgerDatabaseTest, ASaveIsInTheLedgerFileItselfWhenItReturns) {
+  AddSubject("2001", "餐饮");
+  AddSubject("3001", "现金");
+  EXPECT_FALSE(test::KeptWithWriteAheadLog(db_.File()));
+  TempFolder elsewhere;
+  for (int saves = 1; saves <= 3; ++saves) {
+    PostAs(EntryKind::Expense, "2024.03.0" + std::to_string(saves), "3001", "2001", saves, "", "9999", "");
+    const std::filesystem::path copy = elsewhere / ("copy" + std::to_string(saves) + ".mdb");
+    std::filesystem::copy_file(db_.File(), copy);
+    EXPECT_EQ(FilesBeside(db_.File()), std::vector<std::string>{"money.mdb"});
+    LedgerDatabase copied;
+    copied.Open(copy);
+    EXPECT_EQ(copied.OpenQuery("select count(*) as n from B_SZ").Integer("n"), saves);
+    EXPECT_EQ(copied.OpenQuery("select ye from B_KM where id='3001'").Double("ye"), -saves * (saves + 1) / 2);
+  }
+}
+
+// Another account that only reads the ledger, whether through a list read in batches or a query of its
+// own, leaves no file beside it, and a writer that may not wait at all still saves.
+TEST_F(LedgerDatabaseTest, AReaderLeavesNothingThatKeepsAWriterWaiting) {
+  for (int i = 100; i < 300; ++i) AddSubject("2" + std::to_string(i), "支出");
+  db_.SetBusyWaitLimit(std::chrono::milliseconds(0));
+  {
+    LedgerDatabase reader;
+    reader.Open(db_.File());
+    RowCache list(reader, ListByKey("select * from B_KM order by id", "id", false), 10);
+    EXPECT_EQ(list.FetchMore(), 10u);
+    EXPECT_EQ(reader.OpenQuery("select count(*) as n from B_KM").Integer("n"), 203);
+    EXPECT_EQ(FilesBeside(db_.File()), std::vector<std::string>{"money.mdb"});
+    EXPECT_NO_THROW({
+      Transaction transaction(db_);
+      db_.Execute("update B_KM set ye=1+ye where id='2'");
+      transaction.Commit();
+    });
+    list.LoadAll();
+    EXPECT_EQ(list.LoadedCount(), 203u);
+  }
+  EXPECT_EQ(FilesBeside(db_.File()), std::vector<std::string>{"money.mdb"});
+  EXPECT_EQ(Balance("2"), 1);
+}
+
+// A statement that finds the file held by another writer waits, and says so once when the wait begins and
+// once when it is over: when the other lets go, the statement goes on; at the limit it gives up as busy.
+TEST_F(LedgerDatabaseTest, AWaitForABusyFileIsToldAndEndsInASaveOrAtTheLimit) {
+  std::vector<std::string> told;
+  std::promise<void> waiting;
+  db_.SetBusyWaitObserver({[&] {
+                             told.emplace_back("begins");
+                             waiting.set_value();
+                           },
+                           [&] { told.emplace_back("ends"); }});
+  LedgerDatabase other;
+  other.Open(db_.File());
+  other.BeginTrans();
+  other.Execute("update B_KM set ye=1+ye where id='1'");
+  std::thread other_commits_once_waited_for([&] {
+    waiting.get_future().wait();
+    other.CommitTrans();
+  });
+  EXPECT_NO_THROW(db_.Execute("update B_KM set ye=1+ye where id='1'"));
+  other_commits_once_waited_for.join();
+  EXPECT_EQ(told, (std::vector<std::string>{"begins", "ends"}));
+  EXPECT_EQ(Balance("1"), 2);
+
+  told.clear();
+  waiting = std::promise<void>();
+  db_.SetBusyWaitLimit(std::chrono::milliseconds(50));
+  other.BeginTrans();
+  try {
+    db_.BeginTrans();
+    ADD_FAILURE() << "a second writer got in";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(error.what(), std::string(kLedgerBusySentence) + "\ndatabase is locked");
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"begins", "ends"}));
+  other.RollbackTrans();
+  told.clear();
+  EXPECT_NO_THROW(db_.Execute("update B_KM set ye=1+ye where id='1'"));
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(LedgerDatabaseTest, ASecondWriterWaitsForTheFirstInsteadOfFailing) {
@@ -209,23 +381,6 @@ TEST_F(LedgerDatabaseTest, ASecondWriterWaitsForTheFirstInsteadOfFailing) {
   other.CommitTrans();
   first_commits_later.join();
   EXPECT_EQ(Balance("1"), 2);
-}
-
-TEST_F(LedgerDatabaseTest, AHalfReadListDoesNotBlockOwnWritesAfterAnotherProcessWrote) {
-  for (int i = 100; i < 300; ++i) AddSubject("2" + std::to_string(i), "支出");
-  QueryDataset list = db_.OpenCursor("select * from B_KM order by id");
-  list.Next();
-  LedgerDatabase other;
-  other.Open(db_.File());
-  other.Execute("update B_KM set ye=1+ye where id='2'");
-  EXPECT_NO_THROW({
-    Transaction transaction(db_);
-    db_.Execute("update B_KM set ye=1+ye where id='2'");
-    transaction.Commit();
-  });
-  EXPECT_EQ(Balance("2"), 2);
-  list.Next();
-  EXPECT_FALSE(list.Eof());
 }
 
 TEST_F(LedgerDatabaseTest, TableDatasetReadsInOrderAndFindsByKey) {

@@ -114,7 +114,6 @@ TEST_F(RowCacheTest, RefreshDropsTheRowsAndSeesTheBooksAnew) {
 // only its first batch read holds none, so saves of this connection and of another one go through, and
 // the next batch goes on below the last serial number read.
 TEST_F(RowCacheTest, SavesGoThroughWhileAListIsHalfReadWithTheRollbackJournal) {
-  db_.ExecuteOwn("pragma journal_mode=delete", {});
   AddSubject("2001", "餐饮");
   AddSubject("3001", "现金");
   for (int i = 1; i <= 5; ++i) {

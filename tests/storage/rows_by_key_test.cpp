@@ -53,17 +53,15 @@ TEST_F(RowsByKeyTest, ReadsARowWhenFirstAskedAndKeepsOnlyTheLastFewKeys) {
   EXPECT_EQ(entries.Text(4, "zy"), "工资4");
 }
 
-// A reader that kept its snapshot would stop a full checkpoint of the ledger's log by another process.
+// A reader that kept the file held between reads would keep every other connection from saving: one that
+// may not wait at all saves between two reads.
 TEST_F(RowsByKeyTest, HoldsNoSnapshotBetweenReads) {
   RowsByKey entries(db_, kEntryBySerial, 100);
   EXPECT_EQ(entries.Text(9, "zy"), "");
   EXPECT_EQ(entries.Text(1, "zy"), "工资1");
-  SetMemo(3, "改3");
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(db_.File().c_str(), &other), SQLITE_OK);
-  // A connection checkpoints the log only once it has read the ledger.
-  ASSERT_EQ(sqlite3_exec(other, "select count(*) from B_SZ", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), SQLITE_OK)
+  EXPECT_EQ(sqlite3_exec(other, "update B_SZ set zy='改3' where lsh=3", nullptr, nullptr, nullptr), SQLITE_OK)
       << sqlite3_errmsg(other);
   sqlite3_close(other);
   EXPECT_EQ(entries.Text(3, "zy"), "改3");

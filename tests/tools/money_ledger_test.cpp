@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +222,70 @@ TEST_F(MoneyLedgerTest, PostedEntryKeepsTheBooksSound) {
   const ToolRun check = Run({"check", ledger_});
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_EQ(check.out, "the books are sound: 7 subjects, 2 entries, 9 posting lines\n");
+}
+
+// A change and a delete as the dialogs and journals make them: the books stay sound, a refused change or an
+// unknown serial number writes nothing.
+TEST_F(MoneyLedgerTest, ModifyAndDeleteKeepTheBooksSound) {
+  MakeBooks();
+  ASSERT_EQ(Run(Post("income", "2005.03.07", "1001001", "3001", "120.50", "工资", "0001")).status, 0);
+  ASSERT_EQ(Run(Post("expense", "2005.03.08", "3001", "2001", "20", "午饭", "0001")).status, 0);
+
+  const ToolRun changed = Run({"modify", ledger_, "1", "2005.03.09", "1001", "3001", "100", "奖金", "9999"});
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  EXPECT_EQ(changed.out, "changed entry 1\n");
+  EXPECT_EQ(Number("select count(*) from B_SZ where lsh=1 and lb=1 and kmbhs='1001' and je=100 and "
+                   "ymd='2005.03.09' and zy='奖金' and UNAME='系统管理员'"),
+            1);
+  const ToolRun deleted = Run({"delete", ledger_, "2"});
+  ASSERT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_EQ(deleted.out, "deleted entry 2\n");
+  EXPECT_EQ(Number("select ye from B_KM where id='3001'"), 100);
+  EXPECT_EQ(Number("select count(*) from B_MX where lsh=2"), 0);
+  const ToolRun check = Run({"check", ledger_});
+  EXPECT_EQ(check.out, "the books are sound: 7 subjects, 1 entries, 4 posting lines\n");
+
+  const std::string before = Contents(ledger_);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;
+  } refused[] = {
+      {{"delete", ledger_, "2"}, 1, "no entry has the serial number 2"},
+      {{"delete", ledger_, "x1"}, 2, "not 'x1'"},
+      {{"modify", ledger_, "0", "2005.03.09", "1001", "3001", "1", "", "9999"}, 2, "not '0'"},
+      {{"modify", ledger_, "7", "2005.03.09", "1001", "3001", "1", "", "9999"}, 1, "no entry has the serial number 7"},
+      {{"modify", ledger_, "1", "2005.03.09", "2001", "3001", "1", "", "9999"}, 1, "2001"},
+      {{"modify", ledger_, "1", "2005.03.09", "1001", "3001", "1e11", "", "9999"}, 1, "1e11"},
+  };
+  for (const auto& [arguments, status, said] : refused) {
+    const ToolRun run = Run(arguments);
+    EXPECT_EQ(run.status, status) << said;
+    EXPECT_THAT(run.err, HasSubstr(said));
+    EXPECT_THAT(run.out, IsEmpty());
+  }
+  EXPECT_EQ(Contents(ledger_), before);
+}
+
+// The starter chart is laid before the ledger takes its name: whenever the file is there, so is the chart.
+TEST_F(MoneyLedgerTest, ANewLedgerWithTheHouseholdChartNeverShowsWithoutIt) {
+  const pid_t made = Start({"new", ledger_, "--household-chart"});
+  ASSERT_NE(made, 0);
+  int status = 0;
+  while (!std::filesystem::exists(ledger_) && waitpid(made, &status, WNOHANG) == 0) {
+  }
+  ASSERT_TRUE(std::filesystem::exists(ledger_));
+  sqlite3* seen = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(ledger_.c_str(), &seen, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(seen, 15000);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(seen, "select count(*) from B_KM", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_GT(sqlite3_column_int(count, 0), 3);
+  sqlite3_finalize(count);
+  sqlite3_close(seen);
+  waitpid(made, &status, 0);
+  EXPECT_EQ(Run({"check", ledger_}).status, 0);
 }
 
 TEST_F(MoneyLedgerTest, FailedSaveWritesNothingButUsesUpItsSerialNumber) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,22 +66,24 @@ class BooksTest : public test::LedgerFixture {
 
 TEST_F(BooksTest, SoundBooksShowNoViolation) { EXPECT_THAT(CheckLedger(db_), IsEmpty()); }
 
-// Another process saves an entry after the chart is read and before the journal is walked: the check
-// reads the books as of one moment, so the new entry is wholly outside what it sees.
-TEST_F(BooksTest, AnEntrySavedDuringTheCheckGivesNoFalseViolation) {
+// The check reads the books as of one moment: another process that saves after the chart is read and
+// before the journal is walked waits until the check is over (here it may not wait, and is refused with
+// nothing written), and saves once it is.
+TEST_F(BooksTest, AnEntrySavedDuringTheCheckWaitsUntilTheCheckIsOver) {
   LedgerDatabase other;
   other.Open(db_.File());
-  bool saved = false;
+  other.SetBusyWaitLimit(std::chrono::milliseconds(0));
+  const NewEntry entry{EntryKind::Expense, "2005.03.10", {"3001", 2}, {"2001001", 3}, 7, "", "0001", "记账员"};
+  std::optional<PostingResult> during;
   db_.SetStatementObserver([&](std::string_view statement) {
-    if (saved || statement.find("from B_SZ") == std::string_view::npos) return;
-    saved = true;
-    const PostingResult result = PostEntry(
-        other, NewEntry{EntryKind::Expense, "2005.03.10", {"3001", 2}, {"2001001", 3}, 7, "", "0001", "记账员"});
-    EXPECT_TRUE(result.ok) << result.detail;
+    if (!during && statement.find("from B_SZ") != std::string_view::npos) during = PostEntry(other, entry);
   });
   EXPECT_THAT(CheckLedger(db_), IsEmpty());
-  ASSERT_TRUE(saved);
+  ASSERT_TRUE(during);
+  EXPECT_FALSE(during->ok);
   db_.SetStatementObserver({});
+  EXPECT_EQ(Count("select count(*) from B_SZ where lsh>=9"), 0);
+  EXPECT_TRUE(PostEntry(other, entry).ok);
   EXPECT_EQ(Count("select count(*) from B_SZ where lsh=9"), 1);
   EXPECT_THAT(CheckLedger(db_), IsEmpty());
 }

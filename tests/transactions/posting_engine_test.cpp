@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
 #include <vector>
@@ -252,6 +253,31 @@ TEST_F(PostingEngineTest, ChangingOrDeletingAnEntryThatChangedMeanwhileIsRefused
 // Amounts from 1e11 on (a pasted card number, an overflow to infinity) are refused before anything is
 // written, the serial number counter included; one just below the limit posts and, deleted again, leaves
 // every balance its cents.
+// When the ledger file itself refuses (another program holds it, or it is read-only), the operator is told
+// which after the save-failed text; the books stay as they were.
+TEST_F(PostingEngineTest, AFileThatRefusesTheSaveIsNamedAfterTheFailureText) {
+  ASSERT_TRUE(PostEntry(db_, Income(100)).ok);
+  const StoredEntry stored{EntryKind::Income, 57, "1001001", "3001", 100};
+  const EntryChange change{"2005.03.08", "1001001", "3001", 80, "", "0001", "记账员"};
+  const std::string books = Books();
+  db_.SetBusyWaitLimit(std::chrono::milliseconds(20));
+  LedgerDatabase other;
+  other.Open(db_.File());
+  other.BeginTrans();
+  const std::string busy = std::string(kLedgerBusySentence) + "\ndatabase is locked";
+  EXPECT_EQ(DeleteEntry(db_, stored).message, kSaveFailedMessage + ("\n" + busy));
+  EXPECT_EQ(ModifyEntry(db_, stored, change).message, kSaveFailedMessage + ("\n" + busy));
+  EXPECT_EQ(PostEntry(db_, Income(5)).message, busy);
+  other.RollbackTrans();
+
+  db_.ExecuteOwn("pragma query_only=on", {});
+  const std::string read_only = std::string(kReadOnlySentence) + "\nattempt to write a readonly database";
+  EXPECT_EQ(DeleteEntry(db_, stored).message, kSaveFailedMessage + ("\n" + read_only));
+  EXPECT_EQ(PostEntry(db_, Income(5)).message, read_only);
+  db_.ExecuteOwn("pragma query_only=off", {});
+  EXPECT_EQ(Books(), books);
+}
+
 TEST_F(PostingEngineTest, AmountsBeyondTheLimitAreRefusedAndTheLargestAllowedKeepsTheCents) {
   ASSERT_TRUE(PostEntry(db_, Income(100.37)).ok);
   const std::string books = Books();

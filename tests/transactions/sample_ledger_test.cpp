@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/ledger_database.h"
+#include "support/ledger_file_mode.h"
 #include "support/temp_folder.h"
 #include "transactions/ledger_check.h"
 
@@ -97,9 +98,8 @@ TEST(SampleLedgerTest, MakesSoundBooksWithEveryKindOfEntryOverSeveralYears) {
       << "dates grow with the serial numbers";
 }
 
-// The bulk load commits without waiting for the disk; before the ledger is called made, syncing is back to
-// full and a checkpoint under it has put every commit on the disk.
-TEST(SampleLedgerTest, EndsWithFullSyncingAndACheckpointAfterTheLastCommit) {
+// The bulk load commits without waiting for the disk, once told so; the ledger it makes is one file.
+TEST(SampleLedgerTest, LoadsWithoutSyncingEachCommitIntoASingleFile) {
   test::TempFolder folder;
   std::vector<std::string> statements;
   SampleOptions options = Options(50);
@@ -107,8 +107,9 @@ TEST(SampleLedgerTest, EndsWithFullSyncingAndACheckpointAfterTheLastCommit) {
   MakeSampleLedger(folder / "money.mdb", options);
   ASSERT_GE(statements.size(), 4u);
   EXPECT_EQ(std::count(statements.begin(), statements.end(), "pragma synchronous=off"), 1);
-  EXPECT_EQ(std::vector<std::string>(statements.end() - 3, statements.end()),
-            (std::vector<std::string>{"commit", "pragma synchronous=FULL", "pragma wal_checkpoint(TRUNCATE)"}));
+  EXPECT_EQ(statements.back(), "commit");
+  EXPECT_FALSE(test::KeptWithWriteAheadLog(folder / "money.mdb"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(SampleLedgerTest, TheSeedDecidesTheBooks) {
