@@ -72,6 +72,12 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical_
   painter->restore();
 }
 
+QSize GridHeader::sectionSizeFromContents(int logical_index) const {
+  QSize size = QHeaderView::sectionSizeFromContents(logical_index);
+  if (filter_buttons_) size.rwidth() += kFilterButtonWidth;
+  return size;
+}
+
 bool GridHeader::NearSectionEdge(const QPoint& position) const {
   const int section = logicalIndexAt(position);
   if (section < 0) return false;

@@ -3,8 +3,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 
+#include "ui/column_fit.h"
 #include "ui/grid_column_drag.h"
 #include "ui/grid_model.h"
 
@@ -38,6 +40,42 @@ void GridView::doItemsLayout() {
   if (grid_model != nullptr) grid_model->HoldFetching(true);
   QTreeView::doItemsLayout();
   if (grid_model != nullptr) grid_model->HoldFetching(false);
+}
+
+void GridView::setModel(QAbstractItemModel* model) {
+  QTreeView::setModel(model);
+  if (model == nullptr) return;
+  connect(model, &QAbstractItemModel::modelReset, this, &GridView::FitColumnsLater);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &GridView::FitColumnsLater);
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first) {
+    if (!parent.isValid() && first < kMeasuredRows) FitColumnsLater();
+  });
+}
+
+bool GridView::IsGroupRow(const QModelIndex& index) {
+  const auto* grid_model = qobject_cast<const GridModel*>(index.model());
+  return grid_model != nullptr && grid_model->KindOf(index) == GridModel::RowKind::kGroup;
+}
+
+// The grid hides grouped columns and moves the tree after the model has changed: measured then.
+void GridView::FitColumnsLater() {
+  if (fit_pending_) return;
+  fit_pending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        fit_pending_ = false;
+        GrowColumnsToContent(*this, [](const QModelIndex& index) { return !IsGroupRow(index); });
+      },
+      Qt::QueuedConnection);
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto& help = static_cast<const QHelpEvent&>(*event);
+    if (!IsGroupRow(indexAt(help.pos())) && ShowCutCellText(*this, help)) return true;
+  }
+  return QTreeView::viewportEvent(event);
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -1,7 +1,9 @@
 #include "ui/tree_list.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 
+#include "ui/column_fit.h"
 #include "ui/tree_list_model.h"
 
 namespace money {
@@ -64,8 +66,14 @@ void TreeList::Load(QueryDataset& rows, std::string_view key_field, std::string_
   model_->sort(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
   for (const std::string& key : expanded) setExpanded(model_->IndexOfKey(key), true);
   FocusFirstOf(focus_keys);
+  GrowColumnsToContent(*this);
   loading_ = false;
   emit CurrentRowChanged();
+}
+
+bool TreeList::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && ShowCutCellText(*this, static_cast<const QHelpEvent&>(*event))) return true;
+  return QTreeView::viewportEvent(event);
 }
 
 void TreeList::FocusFirstOf(const std::vector<std::string>& keys) {

@@ -22,7 +22,9 @@ class TreeListModel;
 // focused node is the current row. Clicking a header sorts the siblings by that column (again: the
 // other way round). expandAll() comes from QTreeView. A node that hides the focused node when it
 // collapses takes the focus, so the current row is always one on display. As a record list it moves the
-// focus through the rows in the query's order, as a cursor over the query would.
+// focus through the rows in the query's order, as a cursor over the query would. Whenever the rows are
+// read, the columns grow to show their captions and the first rows whole (deep codes with their
+// indentation, long names); a cell still too narrow shows its text as a tooltip.
 class TreeList : public QTreeView, public RecordList {
   Q_OBJECT
 
@@ -66,6 +68,9 @@ class TreeList : public QTreeView, public RecordList {
   void CurrentRowChanged();
   // A node was double-clicked (it is the current row by then).
   void RowDoubleClicked();
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
 
  private:
   struct DisplayedNode {

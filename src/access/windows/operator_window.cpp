@@ -19,6 +19,7 @@
 #include "access/operator_messages.h"
 #include "access/operator_store.h"
 #include "storage/ledger_database.h"
+#include "ui/column_fit.h"
 #include "ui/error_guard.h"
 #include "ui/message_service.h"
 #include "ui/named_widgets.h"
@@ -180,6 +181,7 @@ void OperatorWindow::LoadCommandList() {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
   }
+  GrowColumnsToContent(*command_list_);
 }
 
 void OperatorWindow::LoadOperatorList() {
@@ -187,6 +189,7 @@ void OperatorWindow::LoadOperatorList() {
   for (const OperatorRow& row : ReadOperators(database_)) {
     new QTreeWidgetItem(operator_list_, {QString::fromStdString(row.code), QString::fromStdString(row.name)});
   }
+  GrowColumnsToContent(*operator_list_);
 }
 
 void OperatorWindow::SelectOperator(const QString& code) {

@@ -1,0 +1,114 @@
+#include "ui/column_fit.h"
+
+#include <QAbstractItemDelegate>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace money {
+namespace {
+
+int TreeColumnOf(const QTreeView& view) {
+  return view.treePosition() < 0 ? view.header()->logicalIndex(0) : view.treePosition();
+}
+
+int DepthOf(const QModelIndex& index) {
+  int depth = 0;
+  for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) ++depth;
+  return depth;
+}
+
+// The indentation a row at the depth gets in the tree column.
+int IndentationAt(const QTreeView& view, int depth) {
+  return view.indentation() * (depth + (view.rootIsDecorated() ? 1 : 0));
+}
+
+// The style draws an item's text inside the focus frame's margin plus one pixel on each side.
+int TextMargins(const QTreeView& view) {
+  return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+}
+
+struct Row {
+  QModelIndex index;
+  int depth = 0;
+};
+
+// The model's rows in display order, collapsed branches included, as far as `limit` measured rows.
+std::vector<Row> RowsToMeasure(const QAbstractItemModel& model, const MeasuredRowTest& measured) {
+  std::vector<Row> rows;
+  std::vector<Row> pending;
+  for (int row = model.rowCount() - 1; row >= 0; --row) pending.push_back({model.index(row, 0), 0});
+  while (!pending.empty() && static_cast<int>(rows.size()) < kMeasuredRows) {
+    const Row row = pending.back();
+    pending.pop_back();
+    if (!measured || measured(row.index)) rows.push_back(row);
+    for (int child = model.rowCount(row.index) - 1; child >= 0; --child) {
+      pending.push_back({model.index(child, 0, row.index), row.depth + 1});
+    }
+  }
+  return rows;
+}
+
+// What a cell needs: its text, or what the delegate asks for (a check box beside the text).
+int CellWidth(const QTreeView& view, const QModelIndex& cell, QStyleOptionViewItem& option) {
+  int width = TextWidthIn(view, cell.data(Qt::DisplayRole).toString());
+  if (const QAbstractItemDelegate* delegate = view.itemDelegateForIndex(cell)) {
+    width = std::max(width, delegate->sizeHint(option, cell).width());
+  }
+  return width;
+}
+
+}  // namespace
+
+int TextWidthIn(const QTreeView& view, const QString& text) {
+  return static_cast<int>(std::ceil(QFontMetricsF(view.font()).horizontalAdvance(text))) + TextMargins(view);
+}
+
+int TextSpaceOf(const QTreeView& view, const QModelIndex& index) {
+  int space = view.header()->sectionSize(index.column()) - TextMargins(view);
+  if (index.column() == TreeColumnOf(view)) space -= IndentationAt(view, DepthOf(index));
+  return space;
+}
+
+void GrowColumnsToContent(QTreeView& view, const MeasuredRowTest& measured) {
+  const QAbstractItemModel* model = view.model();
+  if (model == nullptr) return;
+  QHeaderView& header = *view.header();
+  const std::vector<Row> rows = RowsToMeasure(*model, measured);
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  option.widget = &view;
+  option.font = view.font();
+  option.fontMetrics = view.fontMetrics();
+  const int tree_column = TreeColumnOf(view);
+  for (int column = 0; column < header.count(); ++column) {
+    if (header.isSectionHidden(column)) continue;
+    int content = 0;
+    for (const Row& row : rows) {
+      int width = CellWidth(view, row.index.siblingAtColumn(column), option);
+      if (column == tree_column) width += IndentationAt(view, row.depth);
+      content = std::max(content, width);
+    }
+    const int needed = std::max(std::min(content, kMaxFittedColumnWidth), header.sectionSizeHint(column));
+    if (needed > header.sectionSize(column)) header.resizeSection(column, needed);
+  }
+}
+
+bool ShowCutCellText(QTreeView& view, const QHelpEvent& event) {
+  const QModelIndex index = view.indexAt(event.pos());
+  if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) return false;
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (TextWidthIn(view, text) - TextMargins(view) <= TextSpaceOf(view, index)) return false;
+  QToolTip::showText(event.globalPos(), text, view.viewport(), view.visualRect(index));
+  return true;
+}
+
+}  // namespace money
