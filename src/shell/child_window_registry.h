@@ -17,7 +17,9 @@ namespace money {
 // name, "TForm8"); the period activity window, of which every confirmed date range opens one more,
 // uses a key of its own for each. Opening a key brings its window forward, or creates it through the
 // key's factory and shows it; closing a window destroys it and frees its key, so the next opening
-// creates a fresh one.
+// creates a fresh one. A window that declares a fixed size (DeclareFixedSize) gets a frame of that size
+// without a maximize button, and never takes the maximized state. A new window lies inside the client
+// area, and its frame keeps what it goes back to when restored (WatchRestoreState).
 class ChildWindowRegistry : public QObject {
   Q_OBJECT
 
@@ -38,6 +40,7 @@ class ChildWindowRegistry : public QObject {
 
  private:
   QMdiSubWindow* OpenFrame(const QString& key) const;
+  QMdiSubWindow* NewFrame(QWidget& window);
 
   QMdiArea& frame_;
   std::map<QString, Factory> factories_;

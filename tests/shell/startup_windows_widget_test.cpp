@@ -259,10 +259,11 @@ TEST_F(StartupWindowsTest, QueryAndAdministrationCommandsOpenTheirWindows) {
   EXPECT_TRUE(messages_.errors.isEmpty());
 }
 
-// A window opening while a maximized one is active opens maximized too, and the frame keeps maximizing
-// the window it activates.
+// A window opening while a maximized one is active opens maximized too, also one stored in its normal
+// state, and the frame keeps maximizing the window it activates.
 TEST_F(StartupWindowsTest, WindowsOpenMaximizedBesideAMaximizedOne) {
   CreateLedger(LedgerPath(folder_.Path()));
+  SettingsFile(SettingsFilePath(Executable())).WriteInteger("ZCFrm", "Windows", 0);
   StartupWindows windows(database_, messages_, save_files_, Executable());
   LogIn(windows, "9999", "3947");
   windows.Main().show();
@@ -270,10 +271,10 @@ TEST_F(StartupWindowsTest, WindowsOpenMaximizedBesideAMaximizedOne) {
   QWidget* balance = windows.Main().ChildWindows().Find("TForm13");
   ASSERT_NE(balance, nullptr);
   ASSERT_TRUE(balance->parentWidget()->isMaximized());
-  windows.Main().Command("N102")->trigger();  // opens in normal state on its own
-  QWidget* operators = windows.Main().ChildWindows().Find("TForm10");
-  ASSERT_NE(operators, nullptr);
-  EXPECT_TRUE(operators->parentWidget()->isMaximized());
+  windows.Main().Command("m0102")->trigger();  // stored in its normal state
+  QWidget* expenses = windows.Main().ChildWindows().Find("TForm19");
+  ASSERT_NE(expenses, nullptr);
+  EXPECT_TRUE(expenses->parentWidget()->isMaximized());
   windows.Main().Command("m0201")->trigger();
   EXPECT_TRUE(balance->parentWidget()->isMaximized());
 }

@@ -34,6 +34,7 @@ ChangePasswordWindow::ChangePasswordWindow(LedgerDatabase& database, MessageServ
       operator_code_(login.operator_code),
       operator_name_(login.operator_name) {
   setObjectName(QStringLiteral("TForm17"));
+  DeclareFixedSize(*this, kOpeningSize);
   setWindowTitle(QString::fromUtf8(kChangePasswordCaption));
   BuildControls();
 }

@@ -59,6 +59,7 @@ int DigitCount(const QString& text) {
 OperatorWindow::OperatorWindow(LedgerDatabase& database, MessageService& messages, QWidget* parent)
     : QWidget(parent), database_(database), messages_(messages) {
   setObjectName(QStringLiteral("TForm10"));
+  DeclareFixedSize(*this, kOpeningSize);
   setWindowTitle(QString::fromUtf8(kOperatorWindowCaption));
   BuildControls();
   LoadCommandList();

@@ -54,6 +54,7 @@ SubjectMaintenanceWindow::SubjectMaintenanceWindow(LedgerDatabase& database, Mes
       settings_file_(std::move(settings_file)),
       show_modal_(std::move(show_modal)) {
   setObjectName(QStringLiteral("TForm6"));
+  DeclareFixedSize(*this, kOpeningSize);
   setWindowTitle(QStringLiteral("科目维护"));
   BuildControls();
   tree_->Open(database_.OpenQuery(kChartQuery), "id", "parentid");

@@ -87,6 +87,7 @@ TEST_F(SubjectStartupTest, PickersReadListAndPositionAtStartAndWriteThePositionA
 TEST_F(SubjectStartupTest, MaintenanceWindowOpensOnceThroughItsCommand) {
   auto windows = std::make_unique<StartupWindows>(database_, messages_, save_files_, Executable());
   LogIn(*windows);
+  windows->Main().resize(1200, 900);
   windows->Main().show();
   QMdiSubWindow* opened = OpenMaintenance(*windows);
   ASSERT_NE(opened, nullptr);

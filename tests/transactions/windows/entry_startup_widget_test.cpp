@@ -235,11 +235,10 @@ TEST_F(EntryStartupTest, JournalWritesItsStateAtEveryCloseButNotWhenTheProgramEn
   ASSERT_NE(reopened, nullptr);
   EXPECT_FALSE(reopened->isMaximized());
   EXPECT_EQ(reopened->geometry(), QRect(30, 40, 500, 300));
+  // Closed maximized: the bounds it is restored to go with the maximized state.
   reopened->showMaximized();
-  const QRect maximized = reopened->geometry();
   Close(reopened);
-  EXPECT_EQ(JournalKeys("SRFrm"),
-            (std::vector<int>{1, maximized.top(), maximized.left(), maximized.width(), maximized.height()}));
+  EXPECT_EQ(JournalKeys("SRFrm"), (std::vector<int>{1, 40, 30, 500, 300}));
 
   Settings().WriteInteger("ZZFrm", "Windows", 2);
   QMdiSubWindow* transfer = OpenJournal("m0103", "TForm23");
@@ -250,7 +249,7 @@ TEST_F(EntryStartupTest, JournalWritesItsStateAtEveryCloseButNotWhenTheProgramEn
   ASSERT_NE(OpenJournal("m0101", "TForm8"), nullptr);
   windows_.reset();
   EXPECT_EQ(JournalKeys("ZZFrm"), (std::vector<int>{2, -1, -1, -1, -1}));
-  EXPECT_EQ(Settings().ReadInteger("SRFrm", "Top", -1), maximized.top());
+  EXPECT_EQ(Settings().ReadInteger("SRFrm", "Top", -1), 40);
   EXPECT_TRUE(messages_.errors.isEmpty());
 }
 
