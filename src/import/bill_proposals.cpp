@@ -101,7 +101,10 @@ Proposal Propose(const BillRow& row, BillSource source, const ImportRules& rules
   if (!amount) return refuse(ProposalState::kRefused, FillPattern(kBadAmount, {Line(row), row.amount}));
   proposal.date = *date;
   proposal.amount = *amount;
-  if (IsVoid(row.status)) return refuse(ProposalState::kSkipped, FillPattern(kSkippedStatus, {Line(row), row.status}));
+  const bool void_status = IsVoid(row.status);
+  if (void_status && !options.include_closed) {
+    return refuse(ProposalState::kSkipped, FillPattern(kSkippedStatus, {Line(row), row.status}));
+  }
   if (*amount == 0) return refuse(ProposalState::kSkipped, FillPattern(kSkippedZero, {Line(row)}));
 
   const std::string wallet = WalletSubject(rules, row, source);
@@ -123,6 +126,7 @@ Proposal Propose(const BillRow& row, BillSource source, const ImportRules& rules
   if (proposal.source.empty() || proposal.destination.empty()) {
     return refuse(ProposalState::kNeedsSubject, FillPattern(kMissingSubject, {Line(row)}));
   }
+  if (void_status) proposal.reason = FillPattern(kIncludedStatus, {Line(row), row.status});
   return proposal;
 }
 

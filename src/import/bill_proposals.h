@@ -41,6 +41,9 @@ struct ImportOptions {
   // "不计收支" lines (own transfers, top-ups, refunds' counterparts): a transfer from the wallet to the
   // savings subject a rule gives, or left out.
   bool transfers = false;
+  // Lines of closed, failed, refunded or withdrawn trades: left out unless the user asks for them too; an
+  // entry proposed for one says the status it had.
+  bool include_closed = false;
 };
 
 // The bill's date text as yyyy.MM.dd: "2024-03-05 12:00:00", "2024/3/5 12:00", "2024.03.05", or a

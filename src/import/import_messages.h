@@ -26,6 +26,8 @@ inline constexpr const char* kSkippedStatus = "第%1行：交易状态为“%2�
 inline constexpr const char* kSkippedZero = "第%1行：金额为零，跳过。";
 inline constexpr const char* kSkippedNeutral = "第%1行：不计收支，跳过。";
 inline constexpr const char* kSkippedUnticked = "第%1行：未勾选，跳过。";
+// A line of a closed or refunded trade that the user chose to import anyway.
+inline constexpr const char* kIncludedStatus = "第%1行：交易状态为“%2”，按选择仍导入。";
 inline constexpr const char* kDuplicateOrder = "第%1行：订单号 %2 已导入过。";
 
 // The end of an import.

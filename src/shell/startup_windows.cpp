@@ -97,11 +97,13 @@ StartupWindows::StartupWindows(LedgerDatabase& database, MessageService& message
   main_window_->ChildWindows().RegisterFactory(QStringLiteral("TForm17"), [this, &database, &messages]() -> QWidget* {
     return new ChangePasswordWindow(database, messages, main_window_->Login());
   });
-  // The bill import, with the household's rules beside the settings file.
+  // The bill import, with the household's rules beside the settings file; it picks subjects through the
+  // pickers made below.
   main_window_->ChildWindows().RegisterFactory(
       QStringLiteral("ImportBillWindow"), [this, &database, &messages, settings_file]() -> QWidget* {
         return new ImportBillWindow(database, messages, main_window_->Login(),
-                                    settings_file.parent_path() / kRulesFileName, AskForBill);
+                                    settings_file.parent_path() / kRulesFileName, AskForBill,
+                                    [this](SubjectClass subject_class) { return Picker(subject_class).Choose(); });
       });
 
   // The entry and edit dialogs pick through the pickers made below them, post as the logged-in operator

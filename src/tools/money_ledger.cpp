@@ -43,6 +43,7 @@ constexpr const char* kHouseholdChartOption = "--household-chart";
 constexpr const char* kRulesOption = "--rules";
 constexpr const char* kDryRunOption = "--dry-run";
 constexpr const char* kTransfersOption = "--transfers";
+constexpr const char* kIncludeClosedOption = "--include-closed";
 // Imported entries are posted as the administrator.
 constexpr const char* kImportOperator = "9999";
 constexpr long long kMostSampleEntries = 100'000'000;
@@ -57,7 +58,7 @@ constexpr const char* kUsage =
     "  money-ledger [--trace] delete FILE SERIAL\n"
     "  money-ledger reset-password FILE CODE\n"
     "  money-ledger sample FILE --entries N\n"
-    "  money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers]\n"
+    "  money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers] [--include-closed]\n"
     "  money-ledger backup FILE DEST\n"
     "  money-ledger restore BACKUP FILE\n"
     "--trace prints every statement run on the ledger, one per line, in order.\n"
@@ -95,13 +96,14 @@ constexpr const char* kSampleHelp =
     "through the posting engine. An existing FILE is refused.\n";
 
 constexpr const char* kImportHelp =
-    "usage: money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers]\n"
+    "usage: money-ledger import FILE BILL --rules RULES [--dry-run] [--transfers] [--include-closed]\n"
     "Imports an Alipay or WeChat Pay bill (a CSV export in GBK or UTF-8, or an .xlsx workbook) into the\n"
     "ledger FILE: every bill line becomes an entry posted as the administrator 9999, one transaction each,\n"
     "with subjects from the rules file RULES (one rule a line: 字段:文本=科目编号). Lines imported before,\n"
     "closed or refunded trades, zero amounts and \"不计收支\" lines are left out; lines that do not read\n"
     "or that no rule gives a subject are refused, each named with its line. --dry-run prints what would be\n"
-    "posted and posts nothing; --transfers posts \"不计收支\" lines as transfers between savings subjects.\n"
+    "posted and posts nothing; --transfers posts \"不计收支\" lines as transfers between savings subjects;\n"
+    "--include-closed posts the lines of closed, failed or refunded trades too, each named with its status.\n"
     "Exits with status 1 when the bill is refused or any line is.\n";
 constexpr const char* kBackupHelp =
     "usage: money-ledger backup FILE DEST\n"
@@ -294,6 +296,8 @@ int RunImport(const Arguments& arguments, bool trace) {
       dry_run = true;
     } else if (arguments[at] == kTransfersOption) {
       options.transfers = true;
+    } else if (arguments[at] == kIncludeClosedOption) {
+      options.include_closed = true;
     } else {
       return UsageError(FillPattern(kUnknownOption, {arguments[at]}), kImportHelp);
     }
@@ -305,17 +309,24 @@ int RunImport(const Arguments& arguments, bool trace) {
   LedgerDatabase database;
   OpenLedger(database, arguments[0], trace);
   std::vector<Proposal> proposals = ProposeEntries(database, bill, rules, options);
+  // What the proposals say of the lines that will be posted, before posting replaces it.
+  std::vector<std::string> notes;
+  for (const Proposal& proposal : proposals) notes.push_back(proposal.state == ProposalState::kReady ? proposal.reason : "");
   if (!dry_run) {
     QueryDataset user = database.OpenQuery("select UNAME from B_USER where UID=?", {std::string(kImportOperator)});
     if (user.Eof()) return Fail(FillPattern(kUnknownOperator, {kImportOperator}));
     PostProposals(database, bill.source, proposals, kImportOperator, user.Text("UNAME"));
   }
-  for (const Proposal& proposal : proposals) {
+  for (size_t at = 0; at < proposals.size(); ++at) {
+    const Proposal& proposal = proposals[at];
     const std::string line = std::to_string(proposal.line);
-    if (proposal.state == ProposalState::kReady) {
-      std::cout << FillPattern(kWouldPost, {line, EntryText(proposal)}) << '\n';
-    } else if (proposal.state == ProposalState::kPosted) {
-      std::cout << FillPattern(kPostedLine, {line, std::to_string(proposal.serial), EntryText(proposal)}) << '\n';
+    if (proposal.state == ProposalState::kReady || proposal.state == ProposalState::kPosted) {
+      std::cout << (proposal.state == ProposalState::kReady
+                        ? FillPattern(kWouldPost, {line, EntryText(proposal)})
+                        : FillPattern(kPostedLine, {line, std::to_string(proposal.serial), EntryText(proposal)}))
+                << '\n';
+      // A line of a closed or refunded trade says so.
+      if (!notes[at].empty()) std::cout << notes[at] << '\n';
     } else {
       std::cout << proposal.reason << '\n';
     }
@@ -398,7 +409,7 @@ constexpr Command kCommands[] = {
     {"delete", 2, 2, kDeleteHelp, RunDelete},
     {"reset-password", 2, 2, kResetPasswordHelp, RunResetPassword},
     {"sample", 3, 3, kSampleHelp, RunSample},
-    {"import", 4, 6, kImportHelp, RunImport},
+    {"import", 4, 7, kImportHelp, RunImport},
     {"backup", 2, 2, kBackupHelp, RunBackup},
     {"restore", 2, 2, kRestoreHelp, RunRestore},
 };

@@ -52,10 +52,10 @@ class BillProposalsTest : public test::LedgerFixture {
     return row;
   }
 
-  std::vector<Proposal> Propose(const std::vector<BillRow>& rows, bool transfers = false) {
+  std::vector<Proposal> Propose(const std::vector<BillRow>& rows, ImportOptions options = {}) {
     Bill bill;
     bill.rows = rows;
-    return ProposeEntries(db_, bill, rules_, ImportOptions{transfers});
+    return ProposeEntries(db_, bill, rules_, options);
   }
 
   ImportRules rules_ = ReadRules("钱包:支付宝=3003\n交易分类:餐饮=2001\n商品:余额宝=3002\n交易对方:公司=1001\n");
@@ -110,12 +110,53 @@ TEST_F(BillProposalsTest, EachLineBecomesAnEntryOrAReason) {
 TEST_F(BillProposalsTest, NotCountedLinesBecomeTransfersWhenChosen) {
   BillRow to_fund = Row(1, "不计收支", "500.00");
   to_fund.goods = "余额宝-自动转入";
-  const std::vector<Proposal> proposals = Propose({to_fund, Row(2, "/", "20.00")}, true);
+  const std::vector<Proposal> proposals = Propose({to_fund, Row(2, "/", "20.00")}, ImportOptions{.transfers = true});
   EXPECT_EQ(proposals[0].state, ProposalState::kReady);
   EXPECT_EQ(proposals[0].kind, EntryKind::Transfer);
   EXPECT_EQ(proposals[0].source, "3003");
   EXPECT_EQ(proposals[0].destination, "3002");
   EXPECT_EQ(proposals[1].state, ProposalState::kNeedsSubject);
+}
+
+// Closed, failed and refunded trades are left out unless asked for; asked for, they become entries that
+// name their status. A zero amount stays out either way.
+TEST_F(BillProposalsTest, ClosedTradesAreProposedOnlyWhenAskedFor) {
+  BillRow failed_income = Row(3, "收入", "50.00", "失败");
+  failed_income.counterparty = "公司";
+  const std::vector<BillRow> rows = {Row(1, "支出", "25.00", "交易关闭"), Row(2, "支出", "30.00", "已全额退款"),
+                                     failed_income, Row(4, "支出", "0.00", "交易关闭"), Row(5, "支出", "9.00")};
+  const std::vector<Proposal> by_default = Propose(rows);
+  const std::vector<Proposal> asked = Propose(rows, ImportOptions{.include_closed = true});
+  struct Case {
+    ProposalState by_default;
+    std::string default_reason;
+    ProposalState asked;
+    std::string asked_reason;
+  };
+  const Case cases[] = {
+      {ProposalState::kSkipped, FillPattern(kSkippedStatus, {"1", "交易关闭"}), ProposalState::kReady,
+       FillPattern(kIncludedStatus, {"1", "交易关闭"})},
+      {ProposalState::kSkipped, FillPattern(kSkippedStatus, {"2", "已全额退款"}), ProposalState::kReady,
+       FillPattern(kIncludedStatus, {"2", "已全额退款"})},
+      {ProposalState::kSkipped, FillPattern(kSkippedStatus, {"3", "失败"}), ProposalState::kReady,
+       FillPattern(kIncludedStatus, {"3", "失败"})},
+      {ProposalState::kSkipped, FillPattern(kSkippedStatus, {"4", "交易关闭"}), ProposalState::kSkipped,
+       FillPattern(kSkippedZero, {"4"})},
+      {ProposalState::kReady, "", ProposalState::kReady, ""},
+  };
+  ASSERT_EQ(asked.size(), std::size(cases));
+  for (size_t at = 0; at < std::size(cases); ++at) {
+    EXPECT_EQ(by_default[at].state, cases[at].by_default) << at;
+    EXPECT_EQ(by_default[at].reason, cases[at].default_reason) << at;
+    EXPECT_EQ(asked[at].state, cases[at].asked) << at;
+    EXPECT_EQ(asked[at].reason, cases[at].asked_reason) << at;
+  }
+  EXPECT_EQ(asked[1].kind, EntryKind::Expense);
+  EXPECT_EQ(asked[1].amount, 30.0);
+  EXPECT_EQ(asked[1].destination, "2001");
+  EXPECT_EQ(asked[2].kind, EntryKind::Income);
+  EXPECT_EQ(asked[2].source, "1001");
+  EXPECT_EQ(asked[2].destination, "3003");
 }
 
 TEST_F(BillProposalsTest, MemoIsCutToItsWidthAndRepeatedOrdersAreDuplicates) {

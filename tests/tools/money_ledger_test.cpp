@@ -162,7 +162,7 @@ TEST_F(MoneyLedgerTest, HelpAndUsageErrors) {
       {{"new"}, 2, "'new' takes 1 to 2 arguments"},
       {{"new", ledger_, "--chart"}, 2, "unknown option '--chart'"},
       {{"import", "--help"}, 0, "usage: money-ledger import FILE BILL --rules RULES"},
-      {{"import", ledger_, "bill.csv"}, 2, "'import' takes 4 to 6 arguments"},
+      {{"import", ledger_, "bill.csv"}, 2, "'import' takes 4 to 7 arguments"},
       {{"import", ledger_, "bill.csv", "--rulez", "r.txt"}, 2, "expects --rules RULES"},
       {{"import", ledger_, "bill.csv", "--rules", "r.txt", "--wet-run"}, 2, "unknown option '--wet-run'"},
       {{"check", ledger_, "extra"}, 2, "'check' takes 1 argument(s)"},
@@ -413,6 +413,37 @@ TEST_F(MoneyLedgerTest, ImportPrintsWhatItPostsAndNeverPostsALineTwice) {
   const ToolRun again = Run({"import", ledger_, bill, "--rules", rules});
   EXPECT_THAT(again.out, HasSubstr(FillPattern(kImportSummary, {"0", "1", "2", "0"})));
   EXPECT_EQ(Number("select count(*) from B_SZ"), 2);
+}
+
+// Closed and refunded trades are left out unless --include-closed asks for them; then each is posted
+// and its status said beside it, in the dry run as in the import.
+TEST_F(MoneyLedgerTest, ImportTakesClosedTradesOnlyWhenAsked) {
+  ASSERT_EQ(Run({"new", ledger_, "--household-chart"}).status, 0);
+  const std::string rules = (folder_ / kRulesFileName).string();
+  const std::string bill = (folder_ / "alipay.csv").string();
+  // The bill lines are lines 12 to 14 of the file.
+  test::WriteFile(bill, test::Gbk(test::AlipayText({
+      {"2024-03-01 08:00:00", "餐饮美食", "早点铺", "豆浆", "支出", "8.50", "余额", "交易成功", "A1"},
+      {"2024-03-02 08:00:00", "餐饮美食", "早点铺", "包子", "支出", "6.00", "余额", "交易关闭", "A2"},
+      {"2024-03-03 08:00:00", "餐饮美食", "早点铺", "油条", "支出", "3.00", "余额", "退款成功，已全额退款", "A3"},
+  })));
+  const std::string closed_note = FillPattern(kIncludedStatus, {"13", "交易关闭"});
+
+  const ToolRun by_default = Run({"import", ledger_, bill, "--rules", rules, "--dry-run"});
+  EXPECT_THAT(by_default.out, HasSubstr(FillPattern(kSkippedStatus, {"13", "交易关闭"})));
+  EXPECT_THAT(by_default.out, HasSubstr(FillPattern(kImportSummary, {"1", "2", "0", "0"})));
+
+  const ToolRun dry = Run({"import", ledger_, bill, "--rules", rules, "--dry-run", "--include-closed"});
+  ASSERT_EQ(dry.status, 0) << dry.err << dry.out;
+  EXPECT_THAT(dry.out, HasSubstr("would post line 13: 2024.03.02 expense 3003 -> 2001 6 早点铺 包子\n" + closed_note));
+  EXPECT_EQ(Number("select count(*) from B_SZ"), 0);
+
+  const ToolRun posted = Run({"import", ledger_, bill, "--rules", rules, "--include-closed"});
+  ASSERT_EQ(posted.status, 0) << posted.err << posted.out;
+  EXPECT_THAT(posted.out, HasSubstr(FillPattern(kImportSummary, {"3", "0", "0", "0"})));
+  EXPECT_THAT(posted.out, HasSubstr(FillPattern(kIncludedStatus, {"14", "退款成功，已全额退款"})));
+  EXPECT_EQ(Number("select count(*) from B_SZ where UID='9999'"), 3);
+  EXPECT_EQ(Run({"check", ledger_}).status, 0);
 }
 
 // A line that does not read is named and refused (status 1); the others are posted; a file that is no

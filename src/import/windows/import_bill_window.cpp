@@ -2,19 +2,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "access/login_state.h"
 #include "import/import_rules.h"
@@ -51,46 +52,30 @@ QString SubjectText(const std::string& code, const std::vector<SubjectChoice>& c
   return QString::fromStdString(code);
 }
 
-// Edits a subject cell with a list of the subjects of the cell's class.
-class SubjectDelegate : public QStyledItemDelegate {
- public:
-  SubjectDelegate(const std::map<char, std::vector<SubjectChoice>>& choices, QObject* parent)
-      : QStyledItemDelegate(parent), choices_(choices) {}
+SubjectClass ClassOfCell(const QTableWidgetItem& cell) {
+  return static_cast<SubjectClass>(static_cast<char>(cell.data(kClassRole).toInt()));
+}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-    auto* editor = new QComboBox(parent);
-    editor->addItem(QString(), QString());
-    const auto found = choices_.find(static_cast<char>(index.data(kClassRole).toInt()));
-    if (found == choices_.end()) return editor;
-    for (const SubjectChoice& choice : found->second) {
-      editor->addItem(QString::fromStdString(choice.code + " " + choice.long_name), QString::fromStdString(choice.code));
-    }
-    return editor;
-  }
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    auto* list = static_cast<QComboBox*>(editor);
-    list->setCurrentIndex(std::max(0, list->findData(index.data(kCodeRole).toString())));
-  }
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    auto* list = static_cast<QComboBox*>(editor);
-    model->setData(index, list->currentData(), kCodeRole);
-    model->setData(index, list->currentIndex() > 0 ? list->currentText() : QString(), Qt::DisplayRole);
-  }
-
- private:
-  const std::map<char, std::vector<SubjectChoice>>& choices_;
+// What the user gave a line that may still be posted: its subjects and its tick.
+struct LineChoice {
+  EntryKind kind;
+  std::string source;
+  std::string destination;
+  bool ticked;
 };
 
 }  // namespace
 
 ImportBillWindow::ImportBillWindow(LedgerDatabase& database, MessageService& messages, const LoginState& login,
-                                   std::filesystem::path rules_file, BillChooser choose_bill, QWidget* parent)
+                                   std::filesystem::path rules_file, BillChooser choose_bill,
+                                   SubjectChooser choose_subject, QWidget* parent)
     : QWidget(parent),
       database_(database),
       messages_(messages),
       login_(login),
       rules_file_(std::move(rules_file)),
-      choose_bill_(std::move(choose_bill)) {
+      choose_bill_(std::move(choose_bill)),
+      choose_subject_(std::move(choose_subject)) {
   setObjectName(QStringLiteral("ImportBillWindow"));
   setWindowTitle(QString::fromUtf8(kImportWindowCaption));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -104,8 +89,12 @@ void ImportBillWindow::BuildControls() {
   post_button_->setObjectName(QStringLiteral("BitBtn2"));
   exit_button_ = new QPushButton(QStringLiteral("退出"), this);
   exit_button_->setObjectName(QStringLiteral("BitBtn3"));
+  pick_button_ = new QPushButton(QString::fromUtf8(kPickSubjectButton), this);
+  pick_button_->setObjectName(QStringLiteral("BitBtn4"));
   transfers_box_ = new QCheckBox(QStringLiteral("“不计收支”的记录记为转帐"), this);
   transfers_box_->setObjectName(QStringLiteral("CheckBox1"));
+  closed_box_ = new QCheckBox(QString::fromUtf8(kIncludeClosedBox), this);
+  closed_box_->setObjectName(QStringLiteral("CheckBox2"));
   file_label_ = new QLabel(this);
   file_label_->setObjectName(QStringLiteral("Label1"));
   rules_label_ = new QLabel(QStringLiteral("规则文件：") + QString::fromStdString(rules_file_.string()), this);
@@ -120,18 +109,18 @@ void ImportBillWindow::BuildControls() {
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setWordWrap(false);
-  auto* delegate = new SubjectDelegate(choices_, grid_);
-  grid_->setItemDelegateForColumn(kSource, delegate);
-  grid_->setItemDelegateForColumn(kDestination, delegate);
+  grid_->installEventFilter(this);
 
   auto* top = new QHBoxLayout;
   top->addWidget(open_button_);
   top->addWidget(file_label_, 1);
   top->addWidget(transfers_box_);
+  top->addWidget(closed_box_);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(rules_label_, 1);
+  bottom->addWidget(pick_button_);
   bottom->addWidget(post_button_);
   bottom->addWidget(exit_button_);
   auto* page = new QVBoxLayout(this);
@@ -139,18 +128,32 @@ void ImportBillWindow::BuildControls() {
   page->addWidget(grid_, 1);
   page->addLayout(bottom);
 
-  const auto guarded = [this](void (ImportBillWindow::*handler)()) {
-    return [this, handler] { RunGuarded(messages_, this, [this, handler] { (this->*handler)(); }); };
+  const auto guarded = [this](auto handler) {
+    return [this, handler] { RunGuarded(messages_, this, handler); };
   };
-  connect(open_button_, &QPushButton::clicked, this, guarded(&ImportBillWindow::ChooseBill));
-  connect(post_button_, &QPushButton::clicked, this, guarded(&ImportBillWindow::PostTicked));
-  connect(transfers_box_, &QCheckBox::toggled, this, guarded(&ImportBillWindow::Propose));
+  connect(open_button_, &QPushButton::clicked, this, guarded([this] { ChooseBill(); }));
+  connect(post_button_, &QPushButton::clicked, this, guarded([this] { PostTicked(); }));
+  connect(pick_button_, &QPushButton::clicked, this, guarded([this] { PickCurrent(); }));
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this, guarded](int row, int column) {
+    if (column == kSource || column == kDestination) guarded([this, row, column] { PickSubject(row, column); })();
+  });
+  connect(transfers_box_, &QCheckBox::toggled, this, guarded([this] { Propose(true); }));
+  connect(closed_box_, &QCheckBox::toggled, this, guarded([this] { Propose(true); }));
   connect(exit_button_, &QPushButton::clicked, this, [this] { FrameOf(*this).close(); });
 }
 
 QString AskForBill(QWidget* owner) {
   return QFileDialog::getOpenFileName(owner, QString::fromUtf8(kChooseBillCaption), QDir::homePath(),
                                       QString::fromUtf8(kBillFileFilter));
+}
+
+// F2 or Enter on the grid picks the current cell's subject.
+bool ImportBillWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != grid_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_F2 && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  RunGuarded(messages_, this, [this] { PickCurrent(); });
+  return true;
 }
 
 // Sized when first shown, by then inside its frame.
@@ -174,12 +177,19 @@ void ImportBillWindow::OpenBill(const std::filesystem::path& file) {
   }
   bill_ = std::move(bill);
   file_label_->setText(QString::fromStdString(file.string()));
-  Propose();
+  Propose(false);
 }
 
 // The proposals for the open bill, from the rules as the file now says and the ledger's imported keys.
-void ImportBillWindow::Propose() {
+void ImportBillWindow::Propose(bool keep_choices) {
   if (!bill_) return;
+  std::map<int, LineChoice> kept;
+  for (int row = 0; keep_choices && row < grid_->rowCount(); ++row) {
+    const Proposal& proposal = proposals_[row];
+    if (!Actionable(proposal)) continue;
+    kept[proposal.line] = {proposal.kind, proposal.source, proposal.destination,
+                           grid_->item(row, kTick)->checkState() == Qt::Checked};
+  }
   const ImportRules rules = ReadRulesFile(rules_file_);
   QString rules_text = QStringLiteral("规则文件：") + QString::fromStdString(rules_file_.string());
   if (!rules.problems.empty()) {
@@ -190,8 +200,22 @@ void ImportBillWindow::Propose() {
   for (const SubjectClass subject_class : {SubjectClass::kIncome, SubjectClass::kExpense, SubjectClass::kSavings}) {
     choices_[static_cast<char>(subject_class)] = SubjectChoices(database_, static_cast<char>(subject_class));
   }
-  proposals_ = ProposeEntries(database_, *bill_, rules, ImportOptions{transfers_box_->isChecked()});
+  proposals_ = ProposeEntries(database_, *bill_, rules,
+                              ImportOptions{.transfers = transfers_box_->isChecked(),
+                                            .include_closed = closed_box_->isChecked()});
+  std::set<int> unticked;
+  for (Proposal& proposal : proposals_) {
+    const auto choice = kept.find(proposal.line);
+    if (!Actionable(proposal) || choice == kept.end() || choice->second.kind != proposal.kind) continue;
+    const LineChoice& given = choice->second;
+    ChooseSubjects(proposal, given.source.empty() ? proposal.source : given.source,
+                   given.destination.empty() ? proposal.destination : given.destination);
+    if (!given.ticked) unticked.insert(proposal.line);
+  }
   FillGrid();
+  for (int row = 0; row < grid_->rowCount(); ++row) {
+    if (unticked.contains(proposals_[row].line)) grid_->item(row, kTick)->setCheckState(Qt::Unchecked);
+  }
 }
 
 void ImportBillWindow::FillGrid() {
@@ -201,9 +225,9 @@ void ImportBillWindow::FillGrid() {
     const Proposal& proposal = proposals_[row];
     const bool actionable = Actionable(proposal);
     const bool has_entry = actionable || proposal.state == ProposalState::kPosted;
-    const auto put = [&](int column, const QString& text, Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable) {
+    const auto put = [&](int column, const QString& text) {
       auto* item = new QTableWidgetItem(text);
-      item->setFlags(flags);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       if (!actionable) item->setForeground(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
       grid_->setItem(row, column, item);
       return item;
@@ -219,32 +243,65 @@ void ImportBillWindow::FillGrid() {
     put(kAmount, proposal.date.empty() ? QString() : QString::fromStdString(FormatNumber(proposal.amount, kAmountFormat)))
         ->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     put(kMemo, QString::fromStdString(proposal.memo));
-    const std::pair<int, std::pair<const std::string*, char>> sides[] = {
-        {kSource, {&proposal.source, SourceClass(proposal.kind)}},
-        {kDestination, {&proposal.destination, DestinationClass(proposal.kind)}}};
-    for (const auto& [column, side] : sides) {
-      const std::string& code = *side.first;
-      QTableWidgetItem* item = put(column, has_entry ? SubjectText(code, choices_[side.second]) : QString(),
-                                   actionable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
-                                              : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    const std::tuple<int, const std::string&, char> sides[] = {
+        {kSource, proposal.source, SourceClass(proposal.kind)},
+        {kDestination, proposal.destination, DestinationClass(proposal.kind)}};
+    for (const auto& [column, code, subject_class] : sides) {
+      QTableWidgetItem* item = put(column, has_entry ? SubjectText(code, choices_[subject_class]) : QString());
       item->setData(kCodeRole, QString::fromStdString(code));
-      item->setData(kClassRole, static_cast<int>(side.second));
+      item->setData(kClassRole, static_cast<int>(subject_class));
     }
     put(kNote, QString::fromStdString(proposal.reason))->setToolTip(QString::fromStdString(proposal.reason));
   }
 }
 
-// The ticks and the subjects picked on the grid, into the proposals.
-void ImportBillWindow::TakeChoices() {
+int ImportBillWindow::PickColumn(int row, int column) const {
+  if (column == kSource || column == kDestination) return column;
+  for (const int side : {kSource, kDestination}) {
+    if (grid_->item(row, side)->data(kCodeRole).toString().isEmpty()) return side;
+  }
+  return proposals_[row].kind == EntryKind::Income ? kSource : kDestination;
+}
+
+void ImportBillWindow::PickCurrent() { PickSubject(grid_->currentRow(), grid_->currentColumn()); }
+
+void ImportBillWindow::PickSubject(int row, int column) {
+  if (row < 0 || row >= static_cast<int>(proposals_.size()) || !Actionable(proposals_[row])) return;
+  column = PickColumn(row, column);
+  const SubjectClass subject_class = ClassOfCell(*grid_->item(row, column));
+  const std::optional<ListedSubject> picked = choose_subject_(subject_class);
+  if (!picked || picked->code.empty()) return;
+  // A subject added since the bill was opened is named too.
+  std::vector<SubjectChoice>& choices = choices_[static_cast<char>(subject_class)];
+  if (std::none_of(choices.begin(), choices.end(), [&](const SubjectChoice& c) { return c.code == picked->code; })) {
+    choices = SubjectChoices(database_, static_cast<char>(subject_class));
+  }
+  std::set<int> rows{row};
+  for (const QModelIndex& selected : grid_->selectionModel()->selectedRows()) rows.insert(selected.row());
+  for (const int target : rows) {
+    if (Actionable(proposals_[target]) && ClassOfCell(*grid_->item(target, column)) == subject_class) {
+      SetSubject(target, column, picked->code);
+    }
+  }
+}
+
+// A subject into a cell and its line's proposal: a line that lacked one is ready once both are given.
+void ImportBillWindow::SetSubject(int row, int column, const std::string& code) {
+  QTableWidgetItem* cell = grid_->item(row, column);
+  cell->setData(kCodeRole, QString::fromStdString(code));
+  cell->setText(SubjectText(code, choices_[static_cast<char>(ClassOfCell(*cell))]));
+  Proposal& proposal = proposals_[row];
+  ChooseSubjects(proposal, column == kSource ? code : proposal.source, column == kDestination ? code : proposal.destination);
+  QTableWidgetItem* note = grid_->item(row, kNote);
+  note->setText(QString::fromStdString(proposal.reason));
+  note->setToolTip(note->text());
+}
+
+// The lines ticked off on the grid are skipped; the subjects picked are in the proposals already.
+void ImportBillWindow::TakeTicks() {
   for (int row = 0; row < grid_->rowCount(); ++row) {
     Proposal& proposal = proposals_[row];
-    if (!Actionable(proposal)) continue;
-    if (grid_->item(row, kTick)->checkState() != Qt::Checked) {
-      TickOff(proposal);
-      continue;
-    }
-    ChooseSubjects(proposal, grid_->item(row, kSource)->data(kCodeRole).toString().toStdString(),
-                   grid_->item(row, kDestination)->data(kCodeRole).toString().toStdString());
+    if (Actionable(proposal) && grid_->item(row, kTick)->checkState() != Qt::Checked) TickOff(proposal);
   }
 }
 
@@ -253,7 +310,7 @@ void ImportBillWindow::PostTicked() {
     messages_.Inform(this, QString::fromUtf8(kNothingToImport));
     return;
   }
-  TakeChoices();
+  TakeTicks();
   // Every entry is a transaction of its own that waits for the disk: a long bill shows its progress and
   // may be stopped; the lines not reached stay ticked for a later import.
   QProgressDialog progress(QString::fromUtf8(kPostingProgress), QString::fromUtf8(kStopPosting), 0, 1, this);

@@ -146,8 +146,15 @@ void SubjectPicker::ReadList() {
 // An empty list picks empty texts and level 0; the dialog's own checks refuse an empty code.
 void SubjectPicker::Pick() {
   const std::optional<TreeRow> row = tree_->CurrentRow();
-  callers_.Fill(class_, caller_tag_, row ? ListedOf(*row) : ListedSubject{});
+  picked_ = row ? ListedOf(*row) : ListedSubject{};
+  callers_.Fill(class_, caller_tag_, picked_);
   accept();
+}
+
+std::optional<ListedSubject> SubjectPicker::Choose() {
+  caller_tag_.clear();
+  if (exec() != QDialog::Accepted) return std::nullopt;
+  return picked_;
 }
 
 void SubjectPicker::StorePosition() const {

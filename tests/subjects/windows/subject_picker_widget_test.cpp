@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -318,6 +319,30 @@ TEST_F(SubjectPickerTest, CancelClosesWithoutFilling) {
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.result(), QDialog::Rejected);
     EXPECT_EQ(dialogs_["TForm24"]->Side(PickSide::kDestination), kUntouchedSide);
+  }
+}
+
+// Chosen for a window that is no entry dialog: the pick comes back and no dialog is filled, not even
+// the one whose tag an entry dialog left behind; a cancel gives nothing.
+TEST_F(SubjectPickerTest, ChooseGivesThePickBackAndFillsNoDialog) {
+  SubjectPicker& picker = Picker(SubjectClass::kExpense);
+  const std::function<void()> answers[] = {
+      [this] {
+        ASSERT_TRUE(TreeOf(SubjectClass::kExpense).FocusKey("2001001"));
+        Button(SubjectClass::kExpense, "BitBtn2").click();
+      },
+      [this] { Button(SubjectClass::kExpense, "BitBtn3").click(); },
+  };
+  const std::optional<ListedSubject> expected[] = {ListedSubject{"2001001", "早餐", 3}, std::nullopt};
+  for (size_t at = 0; at < std::size(answers); ++at) {
+    picker.SetCallerTag("Form20");
+    QTimer::singleShot(0, &picker, answers[at]);
+    EXPECT_EQ(picker.Choose(), expected[at]) << at;
+    EXPECT_FALSE(picker.isVisible());
+    for (auto& [form, dialog] : dialogs_) {
+      EXPECT_EQ(dialog->Side(PickSide::kSource), kUntouchedSide) << form;
+      EXPECT_EQ(dialog->Side(PickSide::kDestination), kUntouchedSide) << form;
+    }
   }
 }
 
