@@ -3,12 +3,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "subjects/windows/subject_dialog_rows.h"
 #include "subjects/subject_messages.h"
 #include "storage/database_messages.h"
-#include "ui/error_guard.h"
 #include "ui/message_service.h"
 #include "ui/named_widgets.h"
 
@@ -26,22 +24,14 @@ constexpr int kSmallestCodePixels = 7;
 
 AddSubjectDialog::AddSubjectDialog(LedgerDatabase& database, MessageService& messages, QWidget* parent)
     : QDialog(parent), database_(database), messages_(messages) {
-  setObjectName(QStringLiteral("TForm7"));
-  setWindowTitle(QStringLiteral("科目录入"));
-  setFixedSize(kWidth, kHeight);
-  BuildControls();
-}
-
-void AddSubjectDialog::BuildControls() {
-  const SubjectDialogRows rows = BuildSubjectDialogRows(*this, kButtonsTop);
+  const SubjectDialogRows rows =
+      SetUpSubjectDialog(*this, {"TForm7", "科目录入", kWidth, kHeight, kButtonsTop}, messages_, [this] { Save(); });
   parent_code_label_ = rows.code_label;
   name_edit_ = rows.name_edit;
   note_edit_ = rows.note_edit;
   segment_edit_ = NamedEditor("dxMaskEdit1", this);
   segment_edit_->setInputMask(QStringLiteral("000;_"));
   setTabOrder(segment_edit_, name_edit_);  // the code line comes first, as it stands
-  connect(rows.save_button, &QPushButton::clicked, this, [this] { RunGuarded(messages_, this, [this] { Save(); }); });
-  connect(rows.cancel_button, &QPushButton::clicked, this, &AddSubjectDialog::reject);
 }
 
 // The parent code and the segment read as one code in the width of the other editors: the code takes

@@ -6,7 +6,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace money {
 
@@ -29,7 +28,6 @@ class AddSubjectDialog : public QDialog {
   int NewLevel() const { return parent_.level + 1; }
 
  private:
-  void BuildControls();
   void Save();
 
   LedgerDatabase& database_;

@@ -2,16 +2,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "storage/database_error.h"
 #include "subjects/subject_codes.h"
 #include "subjects/windows/subject_dialog_rows.h"
 #include "subjects/subject_messages.h"
 #include "storage/database_messages.h"
-#include "ui/error_guard.h"
 #include "ui/message_service.h"
-#include "ui/named_widgets.h"
 
 namespace money {
 namespace {
@@ -24,20 +21,12 @@ constexpr int kButtonsTop = 172;
 
 ModifySubjectDialog::ModifySubjectDialog(LedgerDatabase& database, MessageService& messages, QWidget* parent)
     : QDialog(parent), database_(database), messages_(messages) {
-  setObjectName(QStringLiteral("TForm5"));
-  setWindowTitle(QStringLiteral("修改科目"));
-  setFixedSize(kWidth, kHeight);
-  BuildControls();
-}
-
-void ModifySubjectDialog::BuildControls() {
-  const SubjectDialogRows rows = BuildSubjectDialogRows(*this, kButtonsTop);
+  const SubjectDialogRows rows =
+      SetUpSubjectDialog(*this, {"TForm5", "修改科目", kWidth, kHeight, kButtonsTop}, messages_, [this] { Save(); });
   code_label_ = rows.code_label;
   code_label_->setGeometry(kSubjectEditorLeft, kSubjectCodeTop, kSubjectEditorWidth, kSubjectRowHeight);
   name_edit_ = rows.name_edit;
   note_edit_ = rows.note_edit;
-  connect(rows.save_button, &QPushButton::clicked, this, [this] { RunGuarded(messages_, this, [this] { Save(); }); });
-  connect(rows.cancel_button, &QPushButton::clicked, this, &ModifySubjectDialog::reject);
 }
 
 void ModifySubjectDialog::Prepare(const Subject& subject) {

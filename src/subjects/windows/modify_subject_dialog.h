@@ -26,7 +26,6 @@ class ModifySubjectDialog : public QDialog {
   void Prepare(const Subject& subject);
 
  private:
-  void BuildControls();
   void Save();
 
   LedgerDatabase& database_;

@@ -1,7 +1,9 @@
 #include "subjects/windows/subject_dialog_rows.h"
 
 #include <QDialog>
+#include <QPushButton>
 
+#include "ui/error_guard.h"
 #include "ui/named_widgets.h"
 
 namespace money {
@@ -21,7 +23,12 @@ constexpr int kButtonHeight = 25;
 
 }  // namespace
 
-SubjectDialogRows BuildSubjectDialogRows(QDialog& dialog, int buttons_top) {
+SubjectDialogRows SetUpSubjectDialog(QDialog& dialog, const SubjectDialogLook& look, MessageService& messages,
+                                     std::function<void()> save) {
+  dialog.setObjectName(QString::fromUtf8(look.form_name));
+  dialog.setWindowTitle(QString::fromUtf8(look.caption));
+  dialog.setFixedSize(look.width, look.height);
+
   SubjectDialogRows rows{};
   NamedLabel("Label1", "编号:", &dialog)->setGeometry(kLabelLeft, kSubjectCodeTop, kLabelWidth, kSubjectRowHeight);
   rows.code_label = NamedLabel("Label3", "", &dialog);
@@ -36,11 +43,14 @@ SubjectDialogRows BuildSubjectDialogRows(QDialog& dialog, int buttons_top) {
   rows.note_edit = NamedEditor("dxEdit1", &dialog, kNoteLength);
   rows.note_edit->setGeometry(kSubjectEditorLeft, kNoteTop, kSubjectEditorWidth, kSubjectRowHeight);
 
-  rows.save_button = NamedButton("BitBtn1", "确定", &dialog);
-  rows.save_button->setDefault(true);
-  rows.save_button->setGeometry(kSaveLeft, buttons_top, kButtonWidth, kButtonHeight);
-  rows.cancel_button = NamedButton("BitBtn2", "取消", &dialog);
-  rows.cancel_button->setGeometry(kCancelLeft, buttons_top, kButtonWidth, kButtonHeight);
+  QPushButton* save_button = NamedButton("BitBtn1", "确定", &dialog);
+  save_button->setDefault(true);
+  save_button->setGeometry(kSaveLeft, look.buttons_top, kButtonWidth, kButtonHeight);
+  QPushButton* cancel_button = NamedButton("BitBtn2", "取消", &dialog);
+  cancel_button->setGeometry(kCancelLeft, look.buttons_top, kButtonWidth, kButtonHeight);
+  QObject::connect(save_button, &QPushButton::clicked, &dialog,
+                   [&dialog, &messages, save = std::move(save)] { RunGuarded(messages, &dialog, save); });
+  QObject::connect(cancel_button, &QPushButton::clicked, &dialog, &QDialog::reject);
   return rows;
 }
 
