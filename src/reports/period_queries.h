@@ -8,6 +8,8 @@
 
 namespace money {
 
+class LedgerDatabase;
+
 // The dates of a period query as date texts "yyyy.MM.dd"; both ends are inclusive, and text order is date
 // order. Nothing requires the start to come before the end: such a range selects nothing.
 struct DateRange {
@@ -25,10 +27,18 @@ std::string PeriodCaption(const DateRange& range);
 // net change over the range, its descendants included. Lines of a code missing from B_KM are left out.
 std::string PeriodActivitySelect(const DateRange& range);
 
+// The same rows as PeriodActivitySelect, with the same totals to the last bit, in its order, at a fraction
+// of its cost: the lines are summed per subject and parent code before the join to the chart, and each
+// subject's lines are added in the statement's order (by date, then amount). A range over a large part of
+// the ledger's dates reads the sums in the order of the subject index (kSubjectPeriodIndex) when the ledger
+// has it; a narrower one reads its lines by date. Throws DatabaseError.
+std::string PeriodActivityQuery(LedgerDatabase& database, const DateRange& range);
+
 // The period detail ledger of a subject: the detail lines (mx=1) in the range of the subject and of every
 // subject whose code begins with its code, newest first.
 DetailRequest PeriodDetailRequest(const DateRange& range, std::string_view code, std::string_view long_name);
 
-TreeQueryTexts PeriodQueryTexts(const DateRange& range);
+// The period window's texts; its query is PeriodActivityQuery. Throws DatabaseError.
+TreeQueryTexts PeriodQueryTexts(LedgerDatabase& database, const DateRange& range);
 
 }  // namespace money

@@ -1,6 +1,7 @@
 // The program: splash, start-up windows, login, then the main window until it is closed.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
 #include <QWidget>
@@ -51,11 +52,18 @@ int Run(money::MessageService& messages) {
   QCoreApplication::setApplicationName(QString::fromUtf8(money::kProgramTitle));
   money::LedgerDatabase database;
   money::DialogSaveFileService save_files;
+  // The first opening of a large ledger of an earlier build adds its new indexes: seconds under the splash.
+  struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  };
+  auto busy = std::make_unique<BusyCursor>();
   const money::StartupWindows windows(database, messages, save_files,
                                       std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
   // A ledger opened for reading only stays as it was, and its folder may take no backup anyway.
   const bool changeable = database.Connected() && !database.ReadOnly();
   money::LedgerBackups backups(changeable ? database.File() : std::filesystem::path(), messages);
+  busy.reset();
   splash.reset();
   windows.Login().exec();
   if (windows.Login().ProgramEnded()) {

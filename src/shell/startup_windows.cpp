@@ -206,7 +206,7 @@ void StartupWindows::CreateQueryWindows(LedgerDatabase& database, MessageService
         TreeQueryServices services = period_services;
         services.show_chart = chart_of(range);
         main_window_->ChildWindows().Open(key, [&range, &services]() -> QWidget* {
-          return new SubjectTreeQueryWindow(kPeriodQueryKind, PeriodQueryTexts(range), services);
+          return new SubjectTreeQueryWindow(kPeriodQueryKind, PeriodQueryTexts(services.database, range), services);
         });
       });
   QObject::connect(main_window_->Command(QStringLiteral("m0301")), &QAction::triggered, date_range_dialog_.get(),

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "storage/database_messages.h"
+#include "storage/ledger_indexes.h"
 #include "storage/ledger_use.h"
 #include "storage/sql_dialect.h"
 
@@ -83,6 +84,7 @@ void LedgerDatabase::Open(const std::filesystem::path& requested) {
     if (tables.Integer(0) != kLedgerTableCount) {
       throw EngineError(SQLITE_NOTADB, SQLITE_NOTADB, "the file " + name + " is not a ledger", "");
     }
+    AddMissingIndexes(connection_, kBusyTimeoutMs);
   } catch (...) {
     Close();
     throw;

@@ -96,6 +96,9 @@ CREATE INDEX B_MX_lsh ON B_MX (lsh);
 CREATE INDEX B_MX_kmbh ON B_MX (kmbh);
 CREATE INDEX B_MX_detail ON B_MX (mx, kmbh, ymd, je);
 CREATE INDEX B_MX_period ON B_MX (ymd, kmbh, parentid, je);
+-- The activity of a date range summed per subject in the index's order (a ledger of an earlier build gets
+-- it when opened).
+CREATE INDEX B_MX_subject_period ON B_MX (kmbh, parentid, ymd, je);
 -- Operators, catalogue rows and grants are found by their primary keys; catalogue rows also by button name.
 CREATE INDEX GNBT ON B_GN (btName);
 

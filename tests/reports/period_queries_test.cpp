@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "storage/ledger_indexes.h"
 #include "subjects/subject_codes.h"
 #include "support/ledger_fixture.h"
 #include "transactions/posting_engine.h"
@@ -16,37 +17,26 @@ namespace {
 
 const DateRange kMarch{"2005.03.01", "2005.03.15"};
 
-TEST(PeriodQueryTextsTest, CaptionQueryAndExportNameCarryTheRange) {
-  const TreeQueryTexts texts = PeriodQueryTexts(kMarch);
-  EXPECT_EQ(texts.caption, "期间发生数_ 2005.03.01-2005.03.15");
-  EXPECT_EQ(texts.export_name, texts.caption);
-  EXPECT_EQ(texts.select_text,
+TEST(PeriodQueryTextsTest, TheStatementCarriesTheRange) {
+  EXPECT_EQ(PeriodCaption(kMarch), "期间发生数_ 2005.03.01-2005.03.15");
+  EXPECT_EQ(PeriodActivitySelect(kMarch),
             "select kmbh,lmc,a.parentid,sum(je) as ye from B_MX a,B_KM b where a.kmbh=b.id and ymd>='2005.03.01' and "
             "ymd<='2005.03.15' group by kmbh,lmc,a.parentid");
 }
 
 TEST(PeriodQueryTextsTest, DetailRequestOfAFocusedSubjectAndOfAnEmptyTree) {
-  const TreeQueryTexts texts = PeriodQueryTexts(kMarch);
-  EXPECT_EQ(texts.detail_request("3001", "节余\\中行"),
+  EXPECT_EQ(PeriodDetailRequest(kMarch, "3001", "节余\\中行"),
             (DetailRequest{"期间发生数明细_节余\\中行_2005.03.01-2005.03.15",
                            "select * from B_MX where mx=1 and ymd>='2005.03.01' and ymd<='2005.03.15' and kmbh like "
                            "'3001%'  order by lsh desc",
                            "select count(*) as ct,sum(je) as sumje from B_MX where mx=1 and ymd>='2005.03.01' and "
                            "ymd<='2005.03.15' and kmbh like '3001%'",
                            ""}));
-  const DetailRequest empty = texts.detail_request("", "");
+  const DetailRequest empty = PeriodDetailRequest(kMarch, "", "");
   EXPECT_EQ(empty.caption, "期间发生数明细__2005.03.01-2005.03.15");
   EXPECT_EQ(
       empty.detail_query,
       "select * from B_MX where mx=1 and ymd>='2005.03.01' and ymd<='2005.03.15' and kmbh like '%'  order by lsh desc");
-}
-
-// Each range keeps its own texts, whatever was made after it.
-TEST(PeriodQueryTextsTest, TextsKeepTheirOwnRange) {
-  const TreeQueryTexts march = PeriodQueryTexts(kMarch);
-  const TreeQueryTexts april = PeriodQueryTexts({"2005.04.01", "2005.04.30"});
-  EXPECT_EQ(march.detail_request("1", "收入").caption, "期间发生数明细_收入_2005.03.01-2005.03.15");
-  EXPECT_EQ(april.detail_request("1", "收入").caption, "期间发生数明细_收入_2005.04.01-2005.04.30");
 }
 
 class PeriodActivityTest : public test::LedgerFixture {
@@ -130,6 +120,82 @@ TEST_F(PeriodActivityTest, DetailQueriesListAndTotalTheSubjectsDetailLinesInTheR
   EXPECT_DOUBLE_EQ(totals.Double("sumje"), 440);
   EXPECT_EQ(Serials(PeriodDetailRequest(kMarch, "3001", "节余\\中行").detail_query), (std::vector<long long>{3, 2}));
   EXPECT_EQ(Serials(PeriodDetailRequest(kMarch, "", "").detail_query), (std::vector<long long>{4, 4, 3, 3, 2, 2}));
+}
+
+// The window's texts: caption and export name from the range, its query and detail requests of the range.
+TEST_F(PeriodActivityTest, WindowTextsKeepTheirOwnRange) {
+  const TreeQueryTexts march = PeriodQueryTexts(db_, kMarch);
+  const TreeQueryTexts april = PeriodQueryTexts(db_, {"2005.04.01", "2005.04.30"});
+  EXPECT_EQ(march.caption, "期间发生数_ 2005.03.01-2005.03.15");
+  EXPECT_EQ(march.export_name, march.caption);
+  EXPECT_EQ(march.select_text, PeriodActivityQuery(db_, kMarch));
+  EXPECT_EQ(march.detail_request("1", "收入"), PeriodDetailRequest(kMarch, "1", "收入"));
+  EXPECT_EQ(april.detail_request("1", "收入").caption, "期间发生数明细_收入_2005.04.01-2005.04.30");
+}
+
+// The cheaper query gives the statement's rows in its order, every total equal to the last bit, by either
+// path and without the subject index. The April lines of 2002 add up differently in another order than the
+// statement's (by date): 0.3 + 0.2 + 0.1 + 0.7 is not 0.1 + 0.2 + 0.3 + 0.7 in floating point.
+class PeriodActivityQueryTest : public PeriodActivityTest {
+ protected:
+  using Row = std::tuple<std::string, std::string, std::string, double>;
+
+  PeriodActivityQueryTest() {
+    AddSubject("2002", "交通");
+    Post(EntryKind::Expense, "2005.04.04", "3002", "2002", 0.1);
+    Post(EntryKind::Expense, "2005.04.03", "3002", "2002", 0.2);
+    Post(EntryKind::Expense, "2005.04.02", "3002", "2002", 0.3);
+    Post(EntryKind::Expense, "2005.04.05", "3002", "2002", 0.7);
+  }
+  std::vector<Row> Read(const std::string& select) {
+    std::vector<Row> rows;
+    for (QueryDataset query = db_.OpenQuery(select); !query.Eof(); query.Next()) {
+      EXPECT_EQ(query.FieldNames(), (std::vector<std::string>{"kmbh", "lmc", "parentid", "ye"}));
+      rows.emplace_back(query.Text("kmbh"), query.Text("lmc"), query.Text("parentid"), query.Double("ye"));
+    }
+    return rows;
+  }
+  std::string Plan(const std::string& select) {
+    std::string plan;
+    for (QueryDataset query = db_.OpenQuery("explain query plan " + select); !query.Eof(); query.Next()) {
+      plan += query.Text("detail") + "\n";
+    }
+    return plan;
+  }
+};
+
+TEST_F(PeriodActivityQueryTest, GivesTheStatementsRowsAndTotalsForEveryRange) {
+  const struct {
+    DateRange range;
+    const char* index;  // the index the sums are read by
+    size_t rows;
+  } cases[] = {
+      {{"1900.01.01", "2999.12.31"}, "B_MX_subject_period", 10},  // all years
+      {{"2005.01.01", "2005.12.31"}, "B_MX_subject_period", 10},  // one year
+      {{"2005.04.01", "2005.04.30"}, "B_MX_subject_period", 4},  // one month, 5 of the ledger's 37 days
+      {{"2005.04.03", "2005.04.03"}, "B_MX_period", 4},          // one day
+      {{"2005.03.02", "2005.03.09"}, "B_MX_subject_period", 0},  // no lines
+      {{"2005.04.30", "2005.04.01"}, "B_MX_period", 0},          // backwards
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range.start + "-" + c.range.end);
+    const std::string query = PeriodActivityQuery(db_, c.range);
+    const std::vector<Row> expected = Read(PeriodActivitySelect(c.range));
+    EXPECT_EQ(expected.size(), c.rows);
+    EXPECT_EQ(Read(query), expected);
+    EXPECT_NE(Plan(query).find(c.index), std::string::npos) << Plan(query);
+  }
+  const std::vector<Row> april = Read(PeriodActivityQuery(db_, {"2005.04.01", "2005.04.30"}));
+  EXPECT_EQ(std::get<3>(april.at(1)), ((0.3 + 0.2) + 0.1) + 0.7);
+  EXPECT_EQ(std::get<0>(april.at(1)), "2002");
+}
+
+TEST_F(PeriodActivityQueryTest, ALedgerWithoutTheSubjectIndexReadsByDate) {
+  db_.ExecuteOwn(std::string("drop index ") + kSubjectPeriodIndex, {});
+  const DateRange all{"1900.01.01", "2999.12.31"};
+  const std::string query = PeriodActivityQuery(db_, all);
+  EXPECT_EQ(Read(query), Read(PeriodActivitySelect(all)));
+  EXPECT_NE(Plan(query).find("B_MX_period"), std::string::npos) << Plan(query);
 }
 
 }  // namespace

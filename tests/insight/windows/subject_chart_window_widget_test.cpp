@@ -71,7 +71,7 @@ class SubjectChartWindowTest : public test::ChartWindowsFixture {
 };
 
 TEST_F(SubjectChartWindowTest, PeriodChartShowsTheChildrenWithTheWindowsOwnNumbers) {
-  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(kMarch), kMarch);
+  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(db_, kMarch), kMarch);
   const SubjectChartRequest request = ChartOf("2");
   EXPECT_EQ(request.code, "2");
   EXPECT_EQ(request.long_name, "支出");
@@ -104,7 +104,7 @@ TEST_F(SubjectChartWindowTest, PeriodChartShowsTheChildrenWithTheWindowsOwnNumbe
 
 TEST_F(SubjectChartWindowTest, NegativeValuesGoToBarsOnly) {
   PostAs(EntryKind::Expense, "2005.03.25", "3001", "2002", -8, "", "9999", "");
-  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(kMarch), kMarch);
+  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(db_, kMarch), kMarch);
   Open(ChartOf("2"));
   EXPECT_FALSE(chart_->ShowsPie());
   EXPECT_FALSE(ControlOf<QPushButton>(*chart_, "PieButton")->isEnabled());
@@ -117,7 +117,7 @@ TEST_F(SubjectChartWindowTest, NegativeValuesGoToBarsOnly) {
 TEST_F(SubjectChartWindowTest, SavingsSubjectShowsItsBalanceOverTime) {
   // From the period window: a point per day of its range; from the balance query: per month of the last
   // twelve up to the working day. The last point is the balance the balance query shows.
-  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(kMarch), kMarch);
+  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(db_, kMarch), kMarch);
   Open(ChartOf("3001"));
   EXPECT_FALSE(ControlOf<QPushButton>(*chart_, "PieButton")->isVisibleTo(chart_.get()));
   ASSERT_EQ(chart_->Balances().points.size(), 31u);
@@ -138,7 +138,7 @@ TEST_F(SubjectChartWindowTest, SavingsSubjectShowsItsBalanceOverTime) {
 }
 
 TEST_F(SubjectChartWindowTest, PictureExportAndPrintPreview) {
-  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(kMarch), kMarch);
+  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(db_, kMarch), kMarch);
   Open(ChartOf("2"));
   const std::filesystem::path picture = folder_ / "chart";
   saves_.answers.push_back(QString::fromStdString(picture.string()));
@@ -172,7 +172,7 @@ TEST_F(SubjectChartWindowTest, PictureExportAndPrintPreview) {
 }
 
 TEST_F(SubjectChartWindowTest, ChartsFollowTheMainWindowsLook) {
-  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(kMarch), kMarch);
+  OpenQuery(kPeriodQueryKind, PeriodQueryTexts(db_, kMarch), kMarch);
   const SubjectChartRequest request = ChartOf("2");
   const QChart::ChartTheme themes[] = {QChart::ChartThemeLight, QChart::ChartThemeBlueIcy, QChart::ChartThemeQt};
   for (int look = 1; look <= 3; ++look) {

@@ -92,7 +92,7 @@ class TreeQueryWindowTest : public test::LedgerFixture {
     return *opened_.back();
   }
   SubjectTreeQueryWindow& OpenBalance() { return Open(kBalanceQueryKind, BalanceQueryTexts()); }
-  SubjectTreeQueryWindow& OpenPeriod(const DateRange& range) { return Open(kPeriodQueryKind, PeriodQueryTexts(range)); }
+  SubjectTreeQueryWindow& OpenPeriod(const DateRange& range) { return Open(kPeriodQueryKind, PeriodQueryTexts(db_, range)); }
 
   // Chooses the file in the save dialog and presses the export button.
   void Export(SubjectTreeQueryWindow& window, const std::filesystem::path& file) {
@@ -134,7 +134,7 @@ TEST_F(TreeQueryWindowTest, EachKindShowsItsColumnsAndButtonsAnchoredToTheRight)
   for (const KindLooks& looks : kinds) {
     SCOPED_TRACE(looks.form);
     SubjectTreeQueryWindow& window =
-        Open(*looks.kind, looks.kind == &kBalanceQueryKind ? BalanceQueryTexts() : PeriodQueryTexts(kEarlyMarch));
+        Open(*looks.kind, looks.kind == &kBalanceQueryKind ? BalanceQueryTexts() : PeriodQueryTexts(db_, kEarlyMarch));
     EXPECT_EQ(window.objectName(), looks.form);
     TreeList& tree = window.Tree();
     EXPECT_EQ(tree.objectName(), "dxDBTreeList1");
@@ -301,7 +301,7 @@ class TreeQueryPlacementTest : public TreeQueryWindowTest {
   QMdiSubWindow* OpenBalanceFrame() { return OpenFrame("TForm13", kBalanceQueryKind, BalanceQueryTexts()); }
   QMdiSubWindow* OpenPeriodFrame(const DateRange& range) {
     return OpenFrame(QString::fromStdString("TForm15 " + PeriodCaption(range)), kPeriodQueryKind,
-                     PeriodQueryTexts(range));
+                     PeriodQueryTexts(db_, range));
   }
   static void Exit(QMdiSubWindow* frame) {
     Button(*frame->widget(), "BitBtn2")->click();

@@ -1,0 +1,35 @@
+#include "storage/ledger_indexes.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace money {
+
+namespace {
+
+bool HasIndex(sqlite3* connection, const char* name) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(connection, "select 1 from sqlite_master where type='index' and name=?", -1, &statement,
+                         nullptr) != SQLITE_OK) {
+    return false;
+  }
+  sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+  const bool found = sqlite3_step(statement) == SQLITE_ROW;
+  sqlite3_finalize(statement);
+  return found;
+}
+
+}  // namespace
+
+void AddMissingIndexes(sqlite3* connection, int busy_timeout_ms) {
+  if (HasIndex(connection, kSubjectPeriodIndex)) return;
+  const std::string create =
+      std::string("create index if not exists ") + kSubjectPeriodIndex + " on B_MX (kmbh, parentid, ymd, je)";
+  sqlite3_busy_timeout(connection, 0);
+  // A refusal leaves the ledger as it was: the statement is its own transaction.
+  sqlite3_exec(connection, create.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(connection, busy_timeout_ms);
+}
+
+}  // namespace money
