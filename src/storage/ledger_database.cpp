@@ -84,7 +84,10 @@ void LedgerDatabase::Open(const std::filesystem::path& requested) {
     if (tables.Integer(0) != kLedgerTableCount) {
       throw EngineError(SQLITE_NOTADB, SQLITE_NOTADB, "the file " + name + " is not a ledger", "");
     }
-    AddMissingIndexes(connection_, kBusyTimeoutMs);
+    if (!read_only_) {
+      AddMissingIndexes(connection_);
+      sqlite3_busy_handler(connection_, BusyWait::Handler, &busy_wait_);
+    }
   } catch (...) {
     Close();
     throw;

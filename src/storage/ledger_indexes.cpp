@@ -22,14 +22,13 @@ bool HasIndex(sqlite3* connection, const char* name) {
 
 }  // namespace
 
-void AddMissingIndexes(sqlite3* connection, int busy_timeout_ms) {
+void AddMissingIndexes(sqlite3* connection) {
   if (HasIndex(connection, kSubjectPeriodIndex)) return;
   const std::string create =
       std::string("create index if not exists ") + kSubjectPeriodIndex + " on B_MX (kmbh, parentid, ymd, je)";
   sqlite3_busy_timeout(connection, 0);
   // A refusal leaves the ledger as it was: the statement is its own transaction.
   sqlite3_exec(connection, create.c_str(), nullptr, nullptr, nullptr);
-  sqlite3_busy_timeout(connection, busy_timeout_ms);
 }
 
 }  // namespace money

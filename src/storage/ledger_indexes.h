@@ -11,7 +11,7 @@ inline constexpr const char* kSubjectPeriodIndex = "B_MX_subject_period";
 // Gives a ledger made by an earlier build the indexes of the current schema it lacks. Creating one on a
 // large ledger takes a while, once. A ledger that refuses the write (a read-only file, or another
 // process writing just then) is used as it is, without waiting: the queries work without the indexes,
-// only slower. Never throws; the connection waits `busy_timeout_ms` for locks again afterwards.
-void AddMissingIndexes(sqlite3* connection, int busy_timeout_ms);
+// only slower. Never throws. It clears the connection's busy handling: the caller sets its own again.
+void AddMissingIndexes(sqlite3* connection);
 
 }  // namespace money
