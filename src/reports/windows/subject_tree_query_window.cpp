@@ -27,6 +27,9 @@ constexpr int kPanelHeight = 41;
 constexpr int kButtonTop = 4;
 constexpr int kButtonWidth = 97;
 constexpr int kExportButtonWidth = 108;
+// "图表" sits left of the six buttons and still inside a period window at its opening width.
+constexpr int kChartButtonWidth = 48;
+constexpr int kChartButtonDistance = 695;
 constexpr int kButtonHeight = 33;
 
 TreeColumns ColumnsOf(const SubjectTreeQueryKind& kind) {
@@ -80,7 +83,7 @@ void SubjectTreeQueryWindow::BuildControls() {
   QPushButton* expand_button = add(kind_.expand_button, "全部展开", kButtonWidth, 540);
   QPushButton* preview_button = add("BitBtn6", "打印预览", kButtonWidth, 642);
   if (services_.show_chart) {
-    QPushButton* chart_button = add("ChartButton", "图表", kButtonWidth, 744);
+    QPushButton* chart_button = add("ChartButton", "图表", kChartButtonWidth, kChartButtonDistance);
     connect(chart_button, &QPushButton::clicked, this,
             [this] { RunGuarded(services_.messages, this, [this] { services_.show_chart(*tree_, kind_.key_field); }); });
   }

@@ -361,6 +361,24 @@ TEST_F(TreeQueryPlacementTest, PeriodWindowsOpenAtTheDefaultBoundsAndTheLastClos
   EXPECT_EQ(next->geometry(), QRect(10, 20, 600, 400));
 }
 
+// With the chart button too, a period window at its opening bounds shows every button whole.
+TEST_F(TreeQueryPlacementTest, PeriodWindowShowsEveryButtonAtItsOpeningWidth) {
+  TreeQueryServices services = Services();
+  services.show_chart = [](const TreeList&, std::string_view) {};
+  QWidget* window = registry_.Open("TForm15 chart", [&] {
+    return new SubjectTreeQueryWindow(kPeriodQueryKind, PeriodQueryTexts(kEarlyMarch), services);
+  });
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 7);
+  for (const QPushButton* button : buttons) {
+    EXPECT_GE(button->x(), 0) << button->text().toStdString();
+    EXPECT_LE(button->geometry().right(), button->parentWidget()->width() - 1) << button->text().toStdString();
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 12, button->width()) << button->text().toStdString();
+  }
+}
+
 TEST_F(TreeQueryPlacementTest, RefusedSettingsWriteKeepsTheWindowOpen) {
   std::filesystem::create_directory(SettingsPath());
   QMdiSubWindow* opened = OpenPeriodFrame(kEarlyMarch);
