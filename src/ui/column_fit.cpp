@@ -57,10 +57,12 @@ std::vector<Row> RowsToMeasure(const QAbstractItemModel& model, const MeasuredRo
   return rows;
 }
 
-// What a cell needs: its text, or what the delegate asks for (a check box beside the text).
-int CellWidth(const QTreeView& view, const QModelIndex& cell, QStyleOptionViewItem& option) {
-  int width = TextWidthIn(view, cell.data(Qt::DisplayRole).toString());
-  if (const QAbstractItemDelegate* delegate = view.itemDelegateForIndex(cell)) {
+// What a cell needs: its text, or, with a check box or an icon beside it, what the delegate asks for.
+int CellWidth(const QTreeView& view, const QFontMetricsF& metrics, int margins, const QModelIndex& cell,
+              QStyleOptionViewItem& option) {
+  int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(cell.data(Qt::DisplayRole).toString()))) + margins;
+  const bool beside = cell.data(Qt::CheckStateRole).isValid() || cell.data(Qt::DecorationRole).isValid();
+  if (const QAbstractItemDelegate* delegate = view.itemDelegateForIndex(cell); beside && delegate != nullptr) {
     width = std::max(width, delegate->sizeHint(option, cell).width());
   }
   return width;
@@ -88,12 +90,14 @@ void GrowColumnsToContent(QTreeView& view, const MeasuredRowTest& measured) {
   option.widget = &view;
   option.font = view.font();
   option.fontMetrics = view.fontMetrics();
+  const QFontMetricsF metrics(view.font());
+  const int margins = TextMargins(view);
   const int tree_column = TreeColumnOf(view);
   for (int column = 0; column < header.count(); ++column) {
     if (header.isSectionHidden(column)) continue;
     int content = 0;
     for (const Row& row : rows) {
-      int width = CellWidth(view, row.index.siblingAtColumn(column), option);
+      int width = CellWidth(view, metrics, margins, row.index.siblingAtColumn(column), option);
       if (column == tree_column) width += IndentationAt(view, row.depth);
       content = std::max(content, width);
     }
