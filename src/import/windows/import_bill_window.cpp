@@ -32,10 +32,11 @@ namespace money {
 namespace {
 
 constexpr const char* kColumnCaptions[] = {"导入", "行号", "日期", "类别", "金额", "摘要", "来源科目", "去向科目", "说明"};
-constexpr int kColumnWidths[] = {40, 48, 84, 44, 110, 220, 150, 150, 480};
+constexpr int kColumnWidths[] = {40, 44, 80, 44, 104, 196, 150, 150, 400};
 constexpr const char* kKindNames[] = {"收入", "支出", "转帐"};
 constexpr const char* kAmountFormat = "0.00";
-constexpr QSize kOpeningSize(900, 520);
+// Wide enough for the reasons in the last column, within the frame's client area.
+constexpr QSize kOpeningSize(1270, 560);
 constexpr int kProgressDelayMs = 500;
 // Item data of a subject cell: the code, and the class of the subjects it may take.
 constexpr int kCodeRole = Qt::UserRole;
@@ -161,7 +162,8 @@ void ImportBillWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  FrameOf(*this).resize(kOpeningSize);
+  QWidget& frame = FrameOf(*this);
+  frame.resize(frame.parentWidget() == nullptr ? kOpeningSize : kOpeningSize.boundedTo(frame.parentWidget()->size()));
 }
 
 void ImportBillWindow::ChooseBill() {
@@ -242,7 +244,7 @@ void ImportBillWindow::FillGrid() {
     put(kKind, has_entry ? QString::fromUtf8(kKindNames[KindNumber(proposal.kind) - 1]) : QString());
     put(kAmount, proposal.date.empty() ? QString() : QString::fromStdString(FormatNumber(proposal.amount, kAmountFormat)))
         ->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    put(kMemo, QString::fromStdString(proposal.memo));
+    put(kMemo, QString::fromStdString(proposal.memo))->setToolTip(QString::fromStdString(proposal.memo));
     const std::tuple<int, const std::string&, char> sides[] = {
         {kSource, proposal.source, SourceClass(proposal.kind)},
         {kDestination, proposal.destination, DestinationClass(proposal.kind)}};
