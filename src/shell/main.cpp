@@ -72,12 +72,13 @@ int Run(money::MessageService& messages) {
   }
   ShowMaximized(windows.Main());
   // A new ledger's chart is only the three class roots: an operator who maintains the chart is offered
-  // a starter chart.
+  // a starter chart; the subject pickers, which read their lists at start-up, then list it.
   money::MainWindow& main_window = windows.Main();
   money::RunGuarded(messages, &main_window, [&] {
     if (!main_window.Command(QStringLiteral("N107"))->isEnabled()) return;
     money::OfferStarterChart(database, messages, &main_window, main_window.SettingsPath(),
-                             main_window.SettingsPath().parent_path() / money::kRulesFileName);
+                             main_window.SettingsPath().parent_path() / money::kRulesFileName,
+                             [&windows] { windows.ReadSubjectLists(); });
   });
   const int result = QCoreApplication::exec();
   backups.BackUpNow();

@@ -240,6 +240,10 @@ SubjectPicker& StartupWindows::Picker(SubjectClass subject_class) const {
   return *savings_picker_;
 }
 
+void StartupWindows::ReadSubjectLists() const {
+  for (SubjectPicker* picker : {savings_picker_.get(), income_picker_.get(), expense_picker_.get()}) picker->ReadList();
+}
+
 EntryDialog& StartupWindows::Entry(EntryKind kind) const {
   switch (kind) {
     case EntryKind::Income:

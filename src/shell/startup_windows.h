@@ -53,6 +53,8 @@ class StartupWindows {
   LoginDialog& Login() const { return *login_dialog_; }
   AboutBox& About() const { return *about_box_; }
   SubjectPicker& Picker(SubjectClass subject_class) const;
+  // The three pickers read their lists again, as their "刷新" does: after the chart changed behind them.
+  void ReadSubjectLists() const;
   EntryDialog& Entry(EntryKind kind) const;
   EditDialog& Edit(EntryKind kind) const;
   DetailLedgerWindow& PeriodDetail() const { return *period_detail_; }

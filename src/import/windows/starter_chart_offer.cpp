@@ -9,7 +9,8 @@
 namespace money {
 
 void OfferStarterChart(LedgerDatabase& database, MessageService& messages, QWidget* owner,
-                       const std::filesystem::path& settings_file, const std::filesystem::path& rules_file) {
+                       const std::filesystem::path& settings_file, const std::filesystem::path& rules_file,
+                       const std::function<void()>& chart_laid) {
   SettingsFile settings(settings_file);
   if (settings.ReadInteger(kStarterChartSection, kStarterChartDeclinedKey, 0) == 1) return;
   if (!HasOnlyClassRoots(database)) return;
@@ -24,6 +25,7 @@ void OfferStarterChart(LedgerDatabase& database, MessageService& messages, QWidg
     return;
   }
   WriteStarterRules(rules_file);
+  chart_laid();
 }
 
 }  // namespace money

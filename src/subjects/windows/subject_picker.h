@@ -44,11 +44,13 @@ class SubjectPicker : public QDialog {
   // At program end: the current position into the picker's section. Throws SettingsWriteError.
   void StorePosition() const;
 
+  // Opens the list the first time, re-reads it afterwards (as "刷新" does); either way publishes it for
+  // look-ups. Throws DatabaseError.
+  void ReadList();
+
  private:
   void BuildControls();
   void Pick();
-  // Opens the list the first time, re-reads it afterwards; either way publishes it for look-ups.
-  void ReadList();
 
   SubjectClass class_;
   LedgerDatabase& database_;

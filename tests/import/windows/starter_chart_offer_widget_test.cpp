@@ -13,11 +13,12 @@ namespace {
 
 class StarterChartOfferTest : public test::LedgerFixture {
  protected:
-  void Offer() { OfferStarterChart(db_, messages_, nullptr, settings_, rules_); }
+  void Offer() { OfferStarterChart(db_, messages_, nullptr, settings_, rules_, [this] { ++laid_; }); }
 
   test::MessageRecorder messages_;
   std::filesystem::path settings_ = folder_ / "money.INI";
   std::filesystem::path rules_ = folder_ / kRulesFileName;
+  int laid_ = 0;
 };
 
 TEST_F(StarterChartOfferTest, DeclinedOnceIsNeverOfferedAgain) {
@@ -28,6 +29,7 @@ TEST_F(StarterChartOfferTest, DeclinedOnceIsNeverOfferedAgain) {
   Offer();
   EXPECT_EQ(messages_.asked.size(), 1);
   EXPECT_FALSE(std::filesystem::exists(rules_));
+  EXPECT_EQ(laid_, 0);
 }
 
 TEST_F(StarterChartOfferTest, AcceptedLaysTheChartAndItsRules) {
@@ -37,9 +39,11 @@ TEST_F(StarterChartOfferTest, AcceptedLaysTheChartAndItsRules) {
   EXPECT_EQ(Chart().at("3003").name, "支付宝");
   EXPECT_TRUE(ReadRulesFile(rules_).problems.empty());
   EXPECT_FALSE(ReadRulesFile(rules_).rules.empty());
+  EXPECT_EQ(laid_, 1);
   // A chart of its own now: no more offers, and nothing remembered as declined.
   Offer();
   EXPECT_EQ(messages_.asked.size(), 1);
+  EXPECT_EQ(laid_, 1);
   EXPECT_EQ(SettingsFile(settings_).ReadInteger(kStarterChartSection, kStarterChartDeclinedKey, 0), 0);
 }
 
@@ -57,6 +61,7 @@ TEST_F(StarterChartOfferTest, FailedLayingIsToldAndLeavesTheRoots) {
   EXPECT_EQ(messages_.informed, QStringList{QString::fromUtf8(kStarterChartFailed)});
   EXPECT_TRUE(HasOnlyClassRoots(db_));
   EXPECT_FALSE(std::filesystem::exists(rules_));
+  EXPECT_EQ(laid_, 0);
 }
 
 }  // namespace
