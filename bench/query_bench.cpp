@@ -406,13 +406,12 @@ void RequireSameReading(const DetailOpening& ours, const DetailOpening& raw) {
 
 // Looks up the memo, operator name and subject long name of every line read so far, as the grid's columns do.
 void LookUpLines(const DetailLookups& lookups, const RowCache& lines, DetailOpening& opening) {
-  const int serial = lines.FieldIndex("lsh");
   const int code = lines.FieldIndex("kmbh");
   long long names = 0;
   for (size_t row = 0; row < lines.LoadedCount(); ++row) {
-    const std::string serial_text = lines.Text(row, serial);
+    const RowView line(lines, row);
     opening.looked_up_bytes +=
-        static_cast<long long>(lookups.Memo(serial_text).size() + lookups.OperatorName(serial_text).size());
+        static_cast<long long>(lookups.Memo(line).size() + lookups.OperatorName(line).size());
     names += static_cast<long long>(lookups.SubjectName(lines.Text(row, code)).size());
   }
   benchmark::DoNotOptimize(names);

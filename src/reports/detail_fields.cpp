@@ -1,6 +1,8 @@
 #include "reports/detail_fields.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "storage/database_error.h"
 #include "storage/query_dataset.h"
@@ -10,10 +12,17 @@ namespace money {
 
 namespace {
 
-constexpr const char* kEntryBySerial = "select zy,UNAME from B_SZ where lsh=?";
 constexpr const char* kKindTexts[] = {"收入", "支出", "转帐"};
 // More than a screen of lines many times over, little memory even for long memos.
-constexpr size_t kKeptEntries = 4096;
+constexpr size_t kKeptEntries = 8192;
+
+// A serial number that is not a whole number names no entry.
+std::optional<long long> SerialOf(std::string_view serial) {
+  long long key = 0;
+  const auto [end, error] = std::from_chars(serial.data(), serial.data() + serial.size(), key);
+  if (serial.empty() || error != std::errc() || end != serial.data() + serial.size()) return std::nullopt;
+  return key;
+}
 
 }  // namespace
 
@@ -28,7 +37,7 @@ std::string KindText(const FieldValue& kind) {
 void DetailLookups::Open(LedgerDatabase& database) {
   Close();
   try {
-    entries_.emplace(database, kEntryBySerial, kKeptEntries);
+    entries_.emplace(database, "B_SZ", "lsh", std::vector<std::string>{"zy", "UNAME"}, kKeptEntries);
     chart_.emplace(database, kChartQuery, "id");
   } catch (...) {
     Close();
@@ -49,13 +58,41 @@ std::string DetailLookups::Memo(std::string_view serial) const { return EntryTex
 
 std::string DetailLookups::OperatorName(std::string_view serial) const { return EntryText(serial, "UNAME"); }
 
-// A serial number that is not a whole number names no entry.
+std::string DetailLookups::Memo(const RowView& line) const { return EntryText(line, "zy"); }
+
+std::string DetailLookups::OperatorName(const RowView& line) const { return EntryText(line, "UNAME"); }
+
 std::string DetailLookups::EntryText(std::string_view serial, std::string_view field) const {
-  long long key = 0;
-  const auto [end, error] = std::from_chars(serial.data(), serial.data() + serial.size(), key);
-  if (!entries_ || serial.empty() || error != std::errc() || end != serial.data() + serial.size()) return {};
+  const std::optional<long long> key = SerialOf(serial);
+  if (!entries_ || !key) return {};
+  return Guarded([&] { return entries_->Text(*key, field); });
+}
+
+// The entries of the lines of the line's batch are read with it.
+std::string DetailLookups::EntryText(const RowView& line, std::string_view field) const {
+  const std::optional<long long> key = SerialOf(line.Text("lsh"));
+  if (!entries_ || !key) return {};
+  return Guarded([&] {
+    if (!entries_->Holds(*key)) {
+      const RowCache& rows = line.Rows();
+      const int serial_field = rows.FieldIndex("lsh");
+      const size_t begin = line.Row() - line.Row() % RowsByKey::kKeysPerRead;
+      const size_t end = std::min(begin + RowsByKey::kKeysPerRead, rows.LoadedCount());
+      std::vector<long long> keys{*key};
+      for (size_t row = begin; row < end; ++row) {
+        if (!rows.IsRead(row)) continue;
+        if (const std::optional<long long> other = SerialOf(rows.Text(row, serial_field))) keys.push_back(*other);
+      }
+      entries_->Read(keys);
+    }
+    return entries_->Text(*key, field);
+  });
+}
+
+template <typename Read>
+std::string DetailLookups::Guarded(Read read) const {
   try {
-    return entries_->Text(key, field);
+    return read();
   } catch (const DatabaseError&) {
     // Shown once: the lines painted after it look up "" until the next opening, instead of one error
     // box for every cell repainted.

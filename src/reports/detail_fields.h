@@ -6,6 +6,7 @@
 
 #include "storage/field_value.h"
 #include "storage/lookup_table.h"
+#include "storage/row_view.h"
 #include "storage/rows_by_key.h"
 
 namespace money {
@@ -17,8 +18,10 @@ std::string KindText(const FieldValue& kind);
 
 // The look-ups of the detail lines while a detail ledger is open: the long name of a line's subject from
 // the chart, read whole at opening; the memo and operator name of its entry, read from the journal by
-// serial number only for the lines looked at, the last few thousand entries kept. A line whose subject or
-// entry is missing, or any line while the look-ups are closed, looks up "".
+// serial number only for the lines looked at, the last few thousand entries kept. A line of a list is
+// looked up together with the lines around it (those of its batch of RowsByKey::kKeysPerRead lines), in
+// one read. A line whose subject or entry is missing, or any line while the look-ups are closed, looks
+// up "".
 class DetailLookups {
  public:
   // Prepares the journal's read, then reads the chart; on failure both stay closed. Throws DatabaseError.
@@ -30,9 +33,14 @@ class DetailLookups {
   // next opening.
   std::string Memo(std::string_view serial) const;
   std::string OperatorName(std::string_view serial) const;
+  std::string Memo(const RowView& line) const;
+  std::string OperatorName(const RowView& line) const;
 
  private:
   std::string EntryText(std::string_view serial, std::string_view field) const;
+  std::string EntryText(const RowView& line, std::string_view field) const;
+  template <typename Read>
+  std::string Guarded(Read read) const;
 
   // Reading on demand keeps what it read: that is no change the callers see.
   mutable std::optional<RowsByKey> entries_;

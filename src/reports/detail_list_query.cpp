@@ -14,6 +14,9 @@ constexpr const char* kWalkPrefix = "select * from B_MX indexed by B_MX_lsh wher
 // Lines of one entry (one serial number) in the order the statement's sort gives them: its index order.
 constexpr const char* kWalkOrder = "  order by lsh desc,kmbh,je";
 constexpr const char* kBelowKey = " and lsh<?";
+// The walk's rows in the opposite order, from the oldest line, and their number.
+constexpr const char* kWalkBack = "  order by lsh,kmbh desc,je desc";
+constexpr const char* kCountPrefix = "select count(*) from B_MX where ";
 constexpr const char* kLineCount = "select max(rowid) from B_MX";
 // Up to this many lines the statement's sort costs little: each batch is read by it, past the last serial
 // number read.
@@ -40,8 +43,12 @@ ListQuery DetailWalkQuery(const std::string& detail_query) {
   const std::string_view text = detail_query;
   if (!text.starts_with(kLinesPrefix) || !text.ends_with(kNewestFirst)) return Whole(detail_query);
   const std::string condition(text.substr(kLinesPrefix.size(), text.size() - kLinesPrefix.size() - kNewestFirst.size()));
-  return {kWalkPrefix + condition + kWalkOrder, "lsh", kWalkPrefix + condition + kBelowKey + kWalkOrder, false,
-          RowsPastKey(detail_query, "lsh", true)};
+  ListQuery query{kWalkPrefix + condition + kWalkOrder, "lsh", kWalkPrefix + condition + kBelowKey + kWalkOrder,
+                  false, RowsPastKey(detail_query, "lsh", true)};
+  query.reverse = kWalkPrefix + condition + kWalkBack;
+  query.count = kCountPrefix + condition;
+  query.descending = true;
+  return query;
 }
 
 }  // namespace money

@@ -38,30 +38,64 @@ FieldValue ValueOf(const Statement& statement, int index) {
   }
 }
 
-void AppendCell(const Statement& statement, int index, RowBatch& batch) {
-  StoredCell cell;
+void WriteField(const Statement& statement, int index, PackedRows::RowWriter& row) {
   switch (statement.ColumnType(index)) {
     case SQLITE_INTEGER:
-      cell.kind = StoredCell::Kind::kInteger;
-      cell.integer = statement.Integer(index);
+      row.Integer(statement.Integer(index));
       break;
     case SQLITE_FLOAT:
-      cell.kind = StoredCell::Kind::kReal;
-      cell.real = statement.Double(index);
+      row.Real(statement.Double(index));
       break;
     case SQLITE_NULL:
+      row.Null();
       break;
-    default: {
-      const std::string text = statement.Text(index);
-      if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("field too long");
-      cell.kind = StoredCell::Kind::kText;
-      cell.offset = batch.texts.size();
-      cell.size = static_cast<std::uint32_t>(text.size());
-      batch.texts += text;
-    }
+    default:
+      row.Text(statement.Text(index));
   }
-  batch.cells.push_back(cell);
 }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// "select * from T where C order by KEY [desc]": the same rows with the keys the other way, and their count.
+// Other forms (joins of several orderings, limits, groups) are not read from their other end.
+void AddOtherEnd(ListQuery& query) {
+  constexpr std::string_view kSelectAll = "select * from ";
+  constexpr std::string_view kOrderBy = " order by ";
+  const std::string_view text = query.select_text;
+  const size_t order = text.rfind(kOrderBy);
+  if (!text.starts_with(kSelectAll) || order == std::string_view::npos) return;
+  const std::string_view body = Trimmed(text.substr(0, order));
+  for (const std::string_view word : {" limit ", " group by ", " union ", " order by ", "(", ";"}) {
+    if (body.find(word) != std::string_view::npos) return;
+  }
+  const std::string_view ordering = Trimmed(text.substr(order + kOrderBy.size()));
+  const std::string& key = query.key_field;
+  const bool matches = query.descending ? ordering == key + " desc" : (ordering == key || ordering == key + " asc");
+  if (!matches) return;
+  query.reverse = std::string(body) + " order by " + key + (query.descending ? "" : " desc");
+  query.count = "select count(*) from " + std::string(body.substr(kSelectAll.size()));
+}
+
+}  // namespace
+
+bool KeyAtOrPast(const FieldValue& key, const FieldValue& boundary, bool descending) {
+  const bool numbers = !std::holds_alternative<std::string>(key) && !std::holds_alternative<std::string>(boundary);
+  int compared = 0;
+  if (numbers) {
+    const double a = FieldNumber(key);
+    const double b = FieldNumber(boundary);
+    compared = a < b ? -1 : (a > b ? 1 : 0);
+  } else {
+    compared = FieldText(key).compare(FieldText(boundary));
+  }
+  return descending ? compared <= 0 : compared >= 0;
+}
+
+namespace {
 
 const std::filesystem::path& LedgerFileOf(const LedgerDatabase& database, const std::string& statement) {
   if (!database.Connected()) throw DatabaseError(kNotConnectedMessage, SQLITE_MISUSE, SQLITE_MISUSE, statement);
@@ -82,7 +116,10 @@ std::string RowsPastKey(const std::string& select_text, const std::string& key_f
 
 ListQuery ListByKey(std::string select_text, std::string key_field, bool descending) {
   std::string continuation = RowsPastKey(select_text, key_field, descending);
-  return {std::move(select_text), std::move(key_field), std::move(continuation), false, ""};
+  ListQuery query{std::move(select_text), std::move(key_field), std::move(continuation), false, ""};
+  query.descending = descending;
+  AddOtherEnd(query);
+  return query;
 }
 
 ListReader::ListReader(const std::filesystem::path& ledger, ListQuery query)
@@ -115,6 +152,30 @@ RowBatch ListReader::ReadRest(const ReadPosition& from) {
   return ReadWith(text, from, std::numeric_limits<size_t>::max());
 }
 
+size_t ListReader::CountRows() {
+  Statement statement = PrepareOn(connection_->Handle(), query_.count);
+  const int values = static_cast<int>(query_.parameters.size());
+  for (int i = 0; i < values; ++i) statement.Bind(i + 1, query_.parameters[static_cast<size_t>(i)]);
+  if (!statement.Step()) return 0;
+  const long long rows = statement.Integer(0);
+  return rows < 0 ? 0 : static_cast<size_t>(rows);
+}
+
+// Read the other way, the rows come last first: they are put back in the list's order.
+RowBatch ListReader::ReadEnd(size_t limit) {
+  const RowBatch reversed = ReadWith(query_.reverse, ReadPosition{}, limit);
+  RowBatch batch;
+  batch.rows = reversed.rows;
+  batch.ended = reversed.ended;
+  batch.after = {true, reversed.rows, reversed.after.last_key};
+  for (size_t row = reversed.rows; row > 0; --row) batch.packed.AddRowOf(reversed.packed, row - 1);
+  return batch;
+}
+
+RowBatch ListReader::ReadWithKey(const std::string& text, const FieldValue& key) {
+  return ReadWith(text, ReadPosition{true, 0, key}, std::numeric_limits<size_t>::max());
+}
+
 void ListReader::Interrupt() { sqlite3_interrupt(connection_->Handle()); }
 
 RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from, size_t limit) {
@@ -133,6 +194,7 @@ RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from,
   }
   const int fields = static_cast<int>(field_names_.size());
   batch.after.started = true;
+  PackedRows::RowWriter row;
   while (true) {
     if (!statement.Step()) {
       batch.ended = true;
@@ -142,7 +204,8 @@ RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from,
       // One row past the batch tells whether the list goes on, and whether the last key has more rows.
       if (key_index_ < 0 || ValueOf(statement, key_index_) != batch.after.last_key) break;
     }
-    for (int i = 0; i < fields; ++i) AppendCell(statement, i, batch);
+    for (int i = 0; i < fields; ++i) WriteField(statement, i, row);
+    batch.packed.Add(row);
     if (key_index_ >= 0) batch.after.last_key = ValueOf(statement, key_index_);
     ++batch.rows;
     ++batch.after.rows;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/field_value.h"
+#include "storage/row_cache_rows.h"
 
 namespace money {
 
@@ -23,6 +24,9 @@ class ReadConnection;
 // its rows before the first anyway). `rest`, when given: all rows past a key in one read, by a cheaper
 // path than batch after batch of `continuation` (the same rows in the same order). `parameters`: the values
 // of a SELECT of our own with "?" marks, bound to them in every read, before the key or position.
+// `reverse` and `count`, when given, let a list keyed in `descending` (or ascending) order be read from its
+// other end: `reverse` selects the same rows in the opposite order, `count` their number; so the last
+// rows show without reading those between.
 struct ListQuery {
   std::string select_text;
   std::string key_field;
@@ -30,27 +34,21 @@ struct ListQuery {
   bool whole = false;
   std::string rest;
   std::vector<FieldValue> parameters = {};
+  std::string reverse = {};
+  std::string count = {};
+  bool descending = false;
 };
 
 // A list read in batches by position.
 ListQuery ListByPosition(std::string select_text);
 // A list ordered by a key field (descending: newest first), read on from the last key by the same SELECT
-// restricted to the keys past it.
+// restricted to the keys past it. A plain "select * from T where C order by KEY desc" is also read from
+// its other end (by "order by KEY", counted by "select count(*) from T where C").
 ListQuery ListByKey(std::string select_text, std::string key_field, bool descending);
+// Whether a key is at or past another in the list's order.
+bool KeyAtOrPast(const FieldValue& key, const FieldValue& boundary, bool descending);
 // "select * from (S) where key<?" (">?" ascending): the rows of a SELECT past a key, in its order.
 std::string RowsPastKey(const std::string& select_text, const std::string& key_field, bool descending);
-
-// A field value as a list keeps it: texts in the batch's text buffer.
-struct StoredCell {
-  enum class Kind : std::uint8_t { kNull, kInteger, kReal, kText };
-  Kind kind = Kind::kNull;
-  std::uint32_t size = 0;  // text length in bytes
-  union {
-    long long integer = 0;
-    double real;
-    size_t offset;  // text start in the buffer
-  };
-};
 
 // Where reading stands: nothing read yet, or after some rows (their count, the last key).
 struct ReadPosition {
@@ -59,10 +57,11 @@ struct ReadPosition {
   FieldValue last_key;
 };
 
-// Rows read in one short read: whole rows, one cell per field, their texts in one buffer.
+// Rows read in one short read: whole rows, every field.
 struct RowBatch {
-  std::vector<StoredCell> cells;
-  std::string texts;
+  FieldValue Value(size_t row, size_t field) const { return packed.Value(row, field); }
+
+  PackedRows packed;
   size_t rows = 0;
   bool ended = false;  // the list has no rows after these
   ReadPosition after;  // where the next batch starts
@@ -92,6 +91,15 @@ class ListReader {
   RowBatch Read(const ReadPosition& from, size_t limit);
   // Reads every row from `from` in one read, by `rest` when the list has one.
   RowBatch ReadRest(const ReadPosition& from);
+  // Whether the list can be read from its other end; then the number of its rows, and its last rows
+  // (at least `limit`, as many more as finish the rows of their first key) in the list's order, `after`
+  // holding their first key. Throw DatabaseError.
+  bool ReadsFromEnd() const { return key_index_ >= 0 && !query_.reverse.empty() && !query_.count.empty(); }
+  size_t CountRows();
+  RowBatch ReadEnd(size_t limit);
+  // Every row of a SELECT of the list's (a text of its own, with the list's parameters), the key bound
+  // to its last "?"; one read. Throws DatabaseError.
+  RowBatch ReadWithKey(const std::string& text, const FieldValue& key);
   // From any thread: the read under way fails (as interrupted) at its next step.
   void Interrupt();
 

@@ -19,6 +19,9 @@ class RowView {
   }
   std::string Text(std::string_view field) const { return FieldText(Value(field)); }
   double Number(std::string_view field) const { return FieldNumber(Value(field)); }
+  // The list the row is part of, and its place there: for look-ups that read for the rows around it.
+  const RowCache& Rows() const { return *rows_; }
+  size_t Row() const { return row_; }
 
  private:
   const RowCache* rows_;

@@ -26,9 +26,13 @@ void GridModel::LoadAllRowsInBackground() {
   if (loader_ || AllRowsRead()) return;
   GridModelLoader::Handlers handlers;
   handlers.batch_read = [this](RowBatch batch) {
-    if (!rows_ || !rows_->Append(std::move(batch))) return;
-    if (!Arranged()) ShowLoadedRows();
-    emit LoadProgress(rows_->LoadedCount());
+    if (!rows_) return;
+    const size_t front = rows_->FrontCount();
+    if (!rows_->Append(std::move(batch))) return;
+    if (!Arranged()) ShowLoadedRows(front);
+    emit LoadProgress(rows_->FrontCount());
+    // Joined to the last rows read: the reader's further rows are those already held.
+    if (rows_->AllLoaded()) EndLoading();
   };
   handlers.finished = [this] { EndLoading(); };
   handlers.failed = [this](const QString& message) {
@@ -83,6 +87,7 @@ void GridModel::Reset(Change change) {
     rows_.reset();
     root_.reset();
     order_.clear();
+    keys_.clear();
     endResetModel();
     throw;
   }
@@ -92,6 +97,7 @@ void GridModel::Reset(Change change) {
 void GridModel::SetColumns(std::vector<GridColumn> columns) {
   Reset([&] {
     columns_ = std::move(columns);
+    keys_.clear();
     sort_column_ = -1;
     grouped_fields_.clear();
     filters_.clear();
@@ -143,6 +149,7 @@ void GridModel::Open(LedgerDatabase& database, ListQuery query) {
   failed_ = false;
   Reset([&] {
     rows_.reset();
+    keys_.clear();
     rows_ = std::make_unique<RowCache>(database, std::move(query), batch_size_);
     ResolveFields();
   });
@@ -154,13 +161,50 @@ void GridModel::Close() {
   rows_.reset();
   root_.reset();
   order_.clear();
+  keys_.clear();
   endResetModel();
 }
 
 void GridModel::Refresh() {
   StopLoading();
   failed_ = false;
-  if (rows_) Reset([&] { rows_->Refresh(); });
+  if (rows_) {
+    Reset([&] {
+      keys_.clear();
+      rows_->Refresh();
+    });
+  }
+}
+
+void GridModel::Update(const FieldValue& key) {
+  if (!rows_ || !Arranged()) {
+    Refresh();
+    return;
+  }
+  StopLoading();
+  failed_ = false;
+  Reset([&] {
+    const std::optional<std::vector<size_t>> from = rows_->Update(key);
+    if (!from) {
+      keys_.clear();
+      rows_->Refresh();
+      return;
+    }
+    // The kept keys follow the rows; those of the rows read now are made (a column of numbers that now
+    // has a text, again as texts).
+    for (auto kept = keys_.begin(); kept != keys_.end();) {
+      GridColumnKeys& keys = kept->second;
+      const int column = kept->first;
+      keys.Reorder(*from);
+      bool made = true;
+      for (size_t row = 0; made && row < from->size(); ++row) {
+        if ((*from)[row] != GridColumnKeys::kNewRow) continue;
+        made = !keys.Numeric() || IsNumericColumn(column, row, row + 1);
+        if (made) SetKey(keys, column, row, false);
+      }
+      kept = made ? std::next(kept) : keys_.erase(kept);
+    }
+  });
 }
 
 void GridModel::Rebuild() {
@@ -181,24 +225,47 @@ void GridModel::LoadAllRows() {
   if (rows_ && !rows_->AllLoaded()) ReadMore([this] { rows_->LoadAll(); });
 }
 
+bool GridModel::ReadEnd() {
+  if (!rows_) return false;
+  if (rows_->AllLoaded() || rows_->HasEnd()) return true;
+  if (Arranged() || !rows_->CanReadEnd()) return false;
+  bool between = false;
+  ReadMore([&] { between = rows_->ReadEnd(batch_size_); });
+  if (between) LoadAllRowsInBackground();
+  return true;
+}
+
 template <typename Read>
 void GridModel::ReadMore(Read read) {
+  const size_t front = rows_->FrontCount();
   try {
     read();
   } catch (...) {
-    ShowLoadedRows();
+    ShowLoadedRows(front);
     throw;
   }
-  ShowLoadedRows();
+  ShowLoadedRows(front);
 }
 
-void GridModel::ShowLoadedRows() {
+// The list's rows as now known: more (read on, or counted with the last rows), fewer (where the rows
+// between turned out fewer than counted), and those between the front and the last rows now read.
+void GridModel::ShowLoadedRows(size_t front_before) {
   const size_t shown = root_->end;
   const size_t loaded = rows_->LoadedCount();
-  if (loaded == shown) return;
-  beginInsertRows({}, static_cast<int>(shown), static_cast<int>(loaded - 1));
-  root_->end = loaded;
-  endInsertRows();
+  if (loaded > shown) {
+    beginInsertRows({}, static_cast<int>(shown), static_cast<int>(loaded - 1));
+    root_->end = loaded;
+    endInsertRows();
+  } else if (loaded < shown) {
+    beginRemoveRows({}, static_cast<int>(loaded), static_cast<int>(shown - 1));
+    root_->end = loaded;
+    endRemoveRows();
+  }
+  const size_t filled = std::min({rows_->FrontCount(), shown, loaded});
+  if (front_before < filled && !columns_.empty()) {
+    emit dataChanged(index(static_cast<int>(front_before), 0),
+                     index(static_cast<int>(filled - 1), static_cast<int>(columns_.size()) - 1));
+  }
 }
 
 void GridModel::sort(int column, Qt::SortOrder order) {
@@ -237,61 +304,60 @@ std::vector<std::string> GridModel::DistinctTexts(const std::string& field) {
   const int column = RequireColumn(field);
   if (!rows_) return {};
   LoadAllRows();
-  const ColumnOrder order = OrderOf(column);
+  GridColumnKeys& keys = KeysOf(column);
+  if (!keys.Numeric()) return keys.RankedTexts();
   std::unordered_map<std::string, size_t> first_row;
   for (size_t row = 0; row < rows_->LoadedCount(); ++row) first_row.try_emplace(CellText(row, column), row);
   std::vector<std::pair<size_t, std::string>> distinct;
   for (auto& [text, row] : first_row) distinct.emplace_back(row, text);
   std::sort(distinct.begin(), distinct.end(), [&](const auto& a, const auto& b) {
-    return order.Less(a.first, b.first) || (!order.Less(b.first, a.first) && a.second < b.second);
+    const double key_a = keys.Key(a.first);
+    const double key_b = keys.Key(b.first);
+    return key_a < key_b || (key_a == key_b && a.second < b.second);
   });
   std::vector<std::string> texts;
   for (auto& entry : distinct) texts.push_back(std::move(entry.second));
   return texts;
 }
 
-GridModel::ColumnOrder GridModel::OrderOf(int column) const {
-  ColumnOrder order;
-  const size_t count = rows_->LoadedCount();
+bool GridModel::IsNumericColumn(int column, size_t from_row, size_t end_row) const {
   const GridColumn& definition = columns_[static_cast<size_t>(column)];
   const int field = query_field_[static_cast<size_t>(column)];
-  order.numeric = definition.kind == ColumnKind::kPlain && field >= 0;
-  for (size_t row = 0; order.numeric && row < count; ++row) {
-    order.numeric = rows_->IsNumber(row, field) || std::holds_alternative<std::monostate>(rows_->Value(row, field));
+  if (definition.kind != ColumnKind::kPlain || field < 0) return false;
+  for (size_t row = from_row; row < std::min(end_row, rows_->LoadedCount()); ++row) {
+    if (!rows_->IsNumber(row, field) && !std::holds_alternative<std::monostate>(rows_->Value(row, field))) return false;
   }
-  order.keys.resize(count);
-  if (order.numeric) {
-    for (size_t row = 0; row < count; ++row) {
-      order.keys[row] = rows_->IsNumber(row, field) ? rows_->Number(row, field)
-                                                    : -std::numeric_limits<double>::infinity();
-    }
-    return order;
+  return true;
+}
+
+// A number column's NULL sorts first.
+void GridModel::SetKey(GridColumnKeys& keys, int column, size_t row, bool added) const {
+  if (keys.Numeric()) {
+    const int field = query_field_[static_cast<size_t>(column)];
+    const double number =
+        rows_->IsNumber(row, field) ? rows_->Number(row, field) : -std::numeric_limits<double>::infinity();
+    added ? keys.AddNumber(number) : keys.SetNumber(row, number);
+    return;
   }
-  // Texts: rank the distinct texts once by the collation (equal under it: by their bytes), then each row.
-  std::unordered_map<std::string, size_t> distinct;
-  std::vector<size_t> text_of_row(count);
-  std::vector<std::string> texts;
-  for (size_t row = 0; row < count; ++row) {
-    std::string text = CellText(row, column);
-    const auto [found, added] = distinct.try_emplace(text, texts.size());
-    if (added) texts.push_back(std::move(text));
-    text_of_row[row] = found->second;
+  const std::string text = CellText(row, column);
+  added ? keys.AddText(text) : keys.SetText(row, text);
+}
+
+// Made for the rows read when first wanted, then only for rows read since; a column of numbers that
+// gets a text is made again, as texts.
+GridColumnKeys& GridModel::KeysOf(int column) {
+  const size_t count = rows_->LoadedCount();
+  auto found = keys_.find(column);
+  if (found != keys_.end() &&
+      (found->second.Rows() > count || (found->second.Numeric() && !IsNumericColumn(column, found->second.Rows())))) {
+    keys_.erase(found);
+    found = keys_.end();
   }
-  // Each distinct text's collation key is made once; ranking compares the keys.
-  QCollator collator{QLocale()};
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(texts.size());
-  for (const std::string& text : texts) keys.push_back(collator.sortKey(QString::fromStdString(text)));
-  std::vector<size_t> ranked(texts.size());
-  std::iota(ranked.begin(), ranked.end(), size_t{0});
-  std::sort(ranked.begin(), ranked.end(), [&](size_t a, size_t b) {
-    const int compared = keys[a].compare(keys[b]);
-    return compared != 0 ? compared < 0 : texts[a] < texts[b];
-  });
-  std::vector<double> rank(texts.size());
-  for (size_t i = 0; i < ranked.size(); ++i) rank[ranked[i]] = static_cast<double>(i);
-  for (size_t row = 0; row < count; ++row) order.keys[row] = rank[text_of_row[row]];
-  return order;
+  if (found == keys_.end()) found = keys_.try_emplace(column, IsNumericColumn(column, 0)).first;
+  GridColumnKeys& keys = found->second;
+  for (size_t row = keys.Rows(); row < count; ++row) SetKey(keys, column, row, true);
+  keys.Rank();
+  return keys;
 }
 
 void GridModel::Arrange() {
@@ -307,30 +373,44 @@ void GridModel::Arrange() {
     if (kept) order_.push_back(row);
   }
 
+  // The keys of each row, made once: the groups' outermost first, then the sort's.
   std::vector<int> group_columns;
-  std::vector<ColumnOrder> group_orders;
+  std::vector<const GridColumnKeys*> group_keys;
   for (const std::string& field : grouped_fields_) {
     group_columns.push_back(RequireColumn(field));
-    group_orders.push_back(OrderOf(group_columns.back()));
+    group_keys.push_back(&KeysOf(group_columns.back()));
   }
-  if (!group_orders.empty() || sort_column_ >= 0) {
-    const ColumnOrder sort_order = sort_column_ >= 0 ? OrderOf(sort_column_) : ColumnOrder{};
+  if (!group_keys.empty() || sort_column_ >= 0) {
+    const GridColumnKeys* sort_keys = sort_column_ >= 0 ? &KeysOf(sort_column_) : nullptr;
     const bool descending = sort_order_ == Qt::DescendingOrder;
-    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
-      for (const ColumnOrder& group_order : group_orders) {
-        if (group_order.Less(a, b)) return true;
-        if (group_order.Less(b, a)) return false;
-      }
-      if (sort_column_ < 0) return false;
-      return descending ? sort_order.Less(b, a) : sort_order.Less(a, b);
+    const size_t levels = group_keys.size() + (sort_keys ? 1 : 0);
+    std::vector<double> row_keys(order_.size() * levels);
+    for (size_t i = 0; i < order_.size(); ++i) {
+      double* keys = &row_keys[i * levels];
+      for (size_t level = 0; level < group_keys.size(); ++level) keys[level] = group_keys[level]->Key(order_[i]);
+      if (sort_keys) keys[levels - 1] = descending ? -sort_keys->Key(order_[i]) : sort_keys->Key(order_[i]);
+    }
+    // Sorted by position in the filtered list, which keeps the list's order among equal keys.
+    std::vector<size_t> positions(order_.size());
+    std::iota(positions.begin(), positions.end(), size_t{0});
+    std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+      return std::lexicographical_compare(&row_keys[a * levels], &row_keys[a * levels] + levels, &row_keys[b * levels],
+                                          &row_keys[b * levels] + levels);
     });
+    std::vector<size_t> sorted(order_.size());
+    for (size_t i = 0; i < positions.size(); ++i) sorted[i] = order_[positions[i]];
+    order_ = std::move(sorted);
   }
 
   std::vector<SummaryKind> kinds;
   for (const GridSummary& summary : summaries_) kinds.push_back(summary.kind);
   root_ = GroupOrderedRows(
       order_.size(), group_columns.size(),
-      [&](size_t position, size_t level) { return CellText(order_[position], group_columns[level]); }, kinds,
+      [&](size_t position, size_t level) {
+        const GridColumnKeys& keys = *group_keys[level];
+        return keys.Numeric() ? CellText(order_[position], group_columns[level]) : keys.Text(order_[position]);
+      },
+      kinds,
       [&](size_t position, size_t summary) { return ColumnNumber(order_[position], summary_column_[summary]); });
 }
 
@@ -585,7 +665,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !fetching_held_ && !failed_ && !loader_ && rows_ && !Arranged() && !rows_->AllLoaded();
+  // The rows between the front and the last rows read are read by the reading in the background only.
+  return !parent.isValid() && !fetching_held_ && !failed_ && !loader_ && rows_ && !Arranged() &&
+         !rows_->AllLoaded() && !rows_->HasEnd();
 }
 
 // Asked for by the view while it lays out or scrolls: a failure stops here.

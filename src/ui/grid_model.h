@@ -13,6 +13,7 @@
 #include "text/row_groups.h"
 #include "storage/field_value.h"
 #include "storage/row_cache.h"
+#include "ui/grid_column_keys.h"
 #include "ui/grid_columns.h"
 
 namespace money {
@@ -53,7 +54,14 @@ class GridModel : public QAbstractItemModel {
   bool IsOpen() const { return rows_ != nullptr; }
   // Runs the query again and reads as Open does; the arrangement stays.
   void Refresh();
+  // After a save of the entry of a key (added, changed or deleted) in a list read by key: an arranged list
+  // takes in the rows of that key as they are now and the rows newer than its first, without reading the
+  // rest again, and arranges them as a full re-read would; an unarranged one is read again (Refresh).
+  // Throws DatabaseError.
+  void Update(const FieldValue& key);
   size_t LoadedRowCount() const { return rows_ ? rows_->LoadedCount() : 0; }
+  // Rows read from the front of the list.
+  size_t ReadRowCount() const { return rows_ ? rows_->FrontCount() : 0; }
   bool AllRowsRead() const { return !rows_ || rows_->AllLoaded(); }
   void LoadAllRows();
   // Reads the rows not read yet on a thread of its own (see GridModelLoader): each read is shown as it
@@ -61,6 +69,12 @@ class GridModel : public QAbstractItemModel {
   // as the lazy reads' are. Nothing when every row is read or the reading runs already.
   void LoadAllRowsInBackground();
   bool Loading() const { return loader_ != nullptr; }
+  // Makes the list's last row known at once: read already, or the list's last rows read from its other
+  // end (the rows between shown empty until the reading in the background reaches them). False when the
+  // list cannot be read that way and is not read to its end. Throws DatabaseError.
+  bool ReadEnd();
+  // Rows between the front and the last rows are still being read.
+  bool HasRowsBetween() const { return rows_ && rows_->HasEnd(); }
   // Stops the reading in the background; the rows it has handed over stay.
   void StopLoading();
 
@@ -134,27 +148,23 @@ class GridModel : public QAbstractItemModel {
   void LoadingEnded();
 
  private:
-  // A column's order over all rows: by number, or by the rank of its text in the collation.
-  struct ColumnOrder {
-    bool numeric = false;
-    std::vector<double> keys;  // one per cache row
-    bool Less(size_t a, size_t b) const { return keys[a] < keys[b]; }
-  };
-
   // Every change of the list or its arrangement: a model reset; on failure the list is closed.
   template <typename Change>
   void Reset(Change change);
   // Reads rows into the cache, then shows whatever was read, also when the read failed part way.
   template <typename Read>
   void ReadMore(Read read);
-  void ShowLoadedRows();
+  void ShowLoadedRows(size_t front_before);
   void EndLoading();
   bool Arranged() const { return sort_column_ >= 0 || !grouped_fields_.empty() || !filters_.empty(); }
   int RequireColumn(std::string_view field) const;
   void ResolveFields();
   void Rebuild();
   void Arrange();
-  ColumnOrder OrderOf(int column) const;
+  // Whether a column shows the query's numbers (or NULL) in the rows from `from_row` on.
+  bool IsNumericColumn(int column, size_t from_row, size_t end_row = static_cast<size_t>(-1)) const;
+  void SetKey(GridColumnKeys& keys, int column, size_t row, bool added) const;
+  GridColumnKeys& KeysOf(int column);
   FieldValue ColumnValue(size_t row, int column) const;
   double ColumnNumber(size_t row, int column) const;
   const RowGroup* GroupOf(const QModelIndex& parent) const;
@@ -175,6 +185,7 @@ class GridModel : public QAbstractItemModel {
   std::unique_ptr<RowCache> rows_;
   std::unique_ptr<GridModelLoader> loader_;
   std::vector<size_t> order_;  // cache rows in grid order, when arranged
+  std::map<int, GridColumnKeys> keys_;  // per column, of the rows read, made when first sorted or grouped by
   std::unique_ptr<RowGroup> root_;
   int sort_column_ = -1;
   Qt::SortOrder sort_order_ = Qt::AscendingOrder;

@@ -105,7 +105,12 @@ GroupGrid::GroupGrid(QWidget* parent)
   progress_->setAutoReset(false);
   progress_->setAutoClose(false);
   progress_->cancel();  // made hidden, not shown after its own delay
-  connect(progress_, &QProgressDialog::canceled, model_, &GridModel::StopLoading);
+  connect(progress_, &QProgressDialog::canceled, this, [this] {
+    waiting_action_ = nullptr;
+    EndWaiting();
+    // The rows between the front and the last rows are shown already: their reading goes on.
+    if (!model_->HasRowsBetween()) model_->StopLoading();
+  });
   connect(model_, &GridModel::LoadProgress, this, [this](qulonglong rows) {
     progress_->setLabelText(QString::fromUtf8(kReadingRowsText).arg(rows));
   });
@@ -123,8 +128,7 @@ void GroupGrid::WhenAllRowsRead(std::function<void()> action) {
     return;
   }
   waiting_action_ = std::move(action);
-  if (model_->Loading()) return;
-  progress_->setLabelText(QString::fromUtf8(kReadingRowsText).arg(model_->LoadedRowCount()));
+  progress_->setLabelText(QString::fromUtf8(kReadingRowsText).arg(model_->ReadRowCount()));
   busy_timer_->start();
   progress_timer_->start();
   model_->LoadAllRowsInBackground();
@@ -342,23 +346,37 @@ void GroupGrid::Next() {
 }
 
 void GroupGrid::Last() {
+  if (model_->ReadEnd()) {
+    if (!IsEmpty()) SetCurrentPosition(model_->DataRowCount() - 1);
+    return;
+  }
   WhenAllRowsRead([this] {
     if (!IsEmpty()) SetCurrentPosition(model_->DataRowCount() - 1);
   });
 }
 
 void GroupGrid::Refresh() {
+  Reread([this] { model_->Refresh(); });
+}
+
+void GroupGrid::ApplySave(const FieldValue& key) {
+  Reread([this, key] { model_->Update(key); });
+}
+
+template <typename Read>
+void GroupGrid::Reread(Read read) {
   if (!model_->GroupedFields().empty()) {
-    RefreshGrouped();
+    RereadGrouped(read);
     return;
   }
-  model_->Refresh();
+  read();
   SyncArrangement();
   FocusFirstRow();
 }
 
 // Rebuilding the groups closes them all and leaves no row focused: the operator's groups and row come back.
-void GroupGrid::RefreshGrouped() {
+template <typename Read>
+void GroupGrid::RereadGrouped(Read read) {
   const GridExpansion opened = GridExpansion::Of(*view_, *model_);
   const bool on_data = CurrentIsDataRow();
   const std::vector<std::string> group = model_->GroupPath(view_->currentIndex());
@@ -366,7 +384,7 @@ void GroupGrid::RefreshGrouped() {
       on_data && !key_field_.empty() ? std::optional<FieldValue>(CurrentValue(key_field_)) : std::nullopt;
   const size_t position = CurrentPosition().value_or(0);
 
-  model_->Refresh();
+  read();
   SyncArrangement();
   opened.ApplyTo(*view_, *model_);
 

@@ -113,6 +113,9 @@ class GroupGrid : public QWidget, public RecordList {
   // key value (or the same group row); when that is gone, to the data row now at its position (the last
   // one when the list got shorter), its groups opened.
   void Refresh() override;
+  // After a save of the entry of a key (added, changed or deleted): as Refresh, but a sorted, grouped or
+  // filtered list takes in only that entry and those added, without reading every row again.
+  void ApplySave(const FieldValue& key);
   void ExpandAll();
   void CollapseAll();
 
@@ -141,7 +144,10 @@ class GroupGrid : public QWidget, public RecordList {
   void SyncArrangement();
   void FocusFirstRow();
   void FocusIndex(const QModelIndex& index);
-  void RefreshGrouped();
+  template <typename Read>
+  void Reread(Read read);
+  template <typename Read>
+  void RereadGrouped(Read read);
 
   GridModel* model_;
   GridView* view_;

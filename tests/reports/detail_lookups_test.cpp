@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "reports/detail_fields.h"
+#include "storage/row_cache.h"
+#include "storage/row_view.h"
 #include "support/ledger_fixture.h"
 
 namespace money {
@@ -62,6 +64,27 @@ TEST_F(DetailLookupsTest, AnEntryIsReadWhenFirstLookedUp) {
       std::to_string(PostAs(EntryKind::Income, "2005.03.08", "1001", "3001001", 1, "奖金", "0002", "出纳"));
   EXPECT_EQ(lookups.Memo(later), "奖金");
   EXPECT_EQ(lookups.OperatorName(later), "出纳");
+}
+
+// A line of a list is looked up with the other lines of its batch, in one read: changes after it are not
+// seen for them; a line of the next batch is read anew.
+TEST_F(DetailLookupsTest, TheLinesOfABatchAreLookedUpInOneRead) {
+  const size_t lines = RowsByKey::kKeysPerRead + 3;
+  for (size_t i = 1; i < lines; ++i) {
+    PostAs(EntryKind::Income, "2005.03.09", "1001", "3001001", 1, "m" + std::to_string(i), "0001", "记账员");
+  }
+  RowCache list(db_, ListByKey("select * from B_MX where mx=1 and kmbh='3001001' order by lsh desc", "lsh", true), 50);
+  list.LoadAll();
+  ASSERT_EQ(list.LoadedCount(), lines);
+  DetailLookups lookups;
+  lookups.Open(db_);
+  const auto memo_of_row = [&](size_t row) { return lookups.Memo(RowView(list, row)); };
+  const std::string first = memo_of_row(3);
+  db_.Execute("update B_SZ set zy='改'");
+  EXPECT_EQ(first, "m" + std::to_string(lines - 4));
+  EXPECT_EQ(memo_of_row(0), "m" + std::to_string(lines - 1));
+  EXPECT_EQ(lookups.OperatorName(RowView(list, RowsByKey::kKeysPerRead - 1)), "记账员");
+  EXPECT_EQ(memo_of_row(RowsByKey::kKeysPerRead), "改");
 }
 
 TEST_F(DetailLookupsTest, OpeningWithoutALedgerFailsAndLeavesThemClosed) {

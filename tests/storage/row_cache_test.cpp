@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "storage/ledger_database.h"
 #include "storage/row_view.h"
@@ -150,6 +153,129 @@ TEST_F(RowCacheTest, AHalfReadCacheNeverKeepsThisConnectionFromWriting) {
   rows.LoadAll();
   EXPECT_EQ(rows.Text(3, rows.FieldIndex("bz")), "其他程序");
   EXPECT_EQ(rows.Text(4, rows.FieldIndex("bz")), "本程序");
+}
+
+// A table of keyed rows, as a journal lists its entries: newest (highest key) first, by an index.
+class KeyedRowsTest : public RowCacheTest {
+ protected:
+  static constexpr const char* kList = "select * from T where k>0 order by k desc";
+
+  KeyedRowsTest() {
+    db_.Execute("create table T (k integer primary key, v text)");
+    for (int k = 1; k <= 250; ++k) Insert(k, "v" + std::to_string(k));
+  }
+  void Insert(int key, const std::string& value) {
+    db_.Execute("insert into T values (" + std::to_string(key) + ", '" + value + "')");
+  }
+
+  // Every row, read or not, as "key:value" ("-" for a row not read).
+  static std::vector<std::string> Rows(const RowCache& rows) {
+    std::vector<std::string> texts;
+    for (size_t row = 0; row < rows.LoadedCount(); ++row) {
+      texts.push_back(rows.IsRead(row) ? rows.Text(row, 0) + ":" + rows.Text(row, 1) : "-");
+    }
+    return texts;
+  }
+  std::vector<std::string> FreshRows() {
+    RowCache fresh(db_, ListByKey(kList, "k", true), 1000);
+    fresh.LoadAll();
+    return Rows(fresh);
+  }
+};
+
+// The last rows are read from the other end of the index: the rows between are not read, and the list
+// is complete once the reading from the front reaches them, also when rows went meanwhile.
+TEST_F(KeyedRowsTest, TheLastRowsAreReadBeforeThoseBetween) {
+  // Last: rows went meanwhile.
+  for (const bool rows_went : {false, true}) {
+    SCOPED_TRACE(rows_went);
+    RowCache rows(db_, ListByKey(kList, "k", true), 20);
+    ASSERT_TRUE(rows.CanReadEnd());
+    EXPECT_EQ(rows.FetchMore(), 20u);
+    EXPECT_TRUE(rows.ReadEnd(20));
+    EXPECT_FALSE(rows.CanReadEnd());
+    ASSERT_EQ(rows.LoadedCount(), 250u);
+    EXPECT_FALSE(rows.AllLoaded());
+    const std::vector<std::string> seen = Rows(rows);
+    EXPECT_EQ(seen[19], "231:v231");
+    EXPECT_EQ(seen[20], "-");
+    EXPECT_EQ(seen[229], "-");
+    EXPECT_EQ(seen[230], "20:v20");
+    EXPECT_EQ(seen[249], "1:v1");
+    EXPECT_EQ(rows.Value(100, 0), FieldValue());
+
+    // Between the two reads, rows between go, and a row comes before the front.
+    if (rows_went) db_.Execute("delete from T where k between 100 and 109");
+    Insert(300, "new");
+    rows.FetchMore();
+    rows.LoadAll();
+    EXPECT_TRUE(rows.AllLoaded());
+    EXPECT_FALSE(rows.HasEnd());
+    std::vector<std::string> expected = FreshRows();
+    expected.erase(expected.begin());  // 300, newer than the front read
+    EXPECT_EQ(Rows(rows), expected);
+    db_.Execute("delete from T where k=300");
+  }
+}
+
+TEST_F(KeyedRowsTest, OnlyAListOfOneOrderByKeyIsReadFromItsOtherEnd) {
+  const std::vector<ListQuery> others = {
+      ListByPosition(kList),
+      ListByKey("select * from T where k>0 order by v desc", "k", true),
+      ListByKey("select * from T where k>0 order by k desc limit 100", "k", true),
+      ListByKey("select * from (select * from T) order by k desc", "k", true),
+  };
+  for (const ListQuery& query : others) {
+    RowCache rows(db_, query, 20);
+    rows.FetchMore();
+    EXPECT_FALSE(rows.CanReadEnd()) << query.select_text;
+    EXPECT_FALSE(rows.ReadEnd(20)) << query.select_text;
+  }
+  // Few rows left: they are read at once.
+  RowCache rows(db_, ListByKey(kList, "k", true), 100);
+  rows.FetchMore();
+  EXPECT_FALSE(rows.ReadEnd(100));
+  EXPECT_TRUE(rows.AllLoaded());
+  EXPECT_EQ(Rows(rows), FreshRows());
+}
+
+// After a save, the rows of the saved key and those newer than the first row are taken in: the list is
+// what a full re-read gives, and each row kept tells where it was.
+TEST_F(KeyedRowsTest, AnUpdateTakesInTheSavedKeyAndTheNewerRows) {
+  struct Save {
+    const char* what;
+    std::string statement;
+    long long key;
+  };
+  const std::vector<Save> saves = {
+      {"changed", "update T set v='changed' where k=120", 120},
+      {"deleted", "delete from T where k=7", 7},
+      {"added", "insert into T values (251, 'added')", 251},
+      {"deleted first", "delete from T where k=251", 251},
+      {"last changed", "update T set v='oldest' where k=1", 1},
+  };
+  RowCache rows(db_, ListByKey(kList, "k", true), 100);
+  rows.LoadAll();
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    const std::vector<std::string> before = Rows(rows);
+    db_.Execute(save.statement);
+    const std::optional<std::vector<size_t>> from = rows.Update(save.key);
+    ASSERT_TRUE(from.has_value());
+    EXPECT_EQ(Rows(rows), FreshRows());
+    ASSERT_EQ(from->size(), rows.LoadedCount());
+    for (size_t row = 0; row < from->size(); ++row) {
+      const std::string now = Rows(rows)[row];
+      if ((*from)[row] == RowCache::kNewRow) {
+        EXPECT_EQ(now.substr(0, now.find(':')), std::to_string(save.key));
+      } else {
+        EXPECT_EQ(before[(*from)[row]], now);
+      }
+    }
+  }
+  RowCache unread(db_, ListByKey(kList, "k", true), 100);
+  unread.FetchMore();
+  EXPECT_FALSE(unread.Update(5).has_value());
 }
 
 TEST_F(RowCacheTest, EmptyResultHasItsFieldsAndNoRows) {

@@ -8,7 +8,10 @@
 namespace money {
 namespace {
 
-constexpr const char* kEntryBySerial = "select zy,UNAME from B_SZ where lsh=?";
+// The memo and operator name of an entry, as the detail ledgers look them up.
+RowsByKey Entries(const LedgerDatabase& database, size_t kept_keys) {
+  return RowsByKey(database, "B_SZ", "lsh", {"zy", "UNAME"}, kept_keys);
+}
 
 // Entries 1 to 3 in the journal: memos "工资1" to "工资3", the operator name only on the first.
 class RowsByKeyTest : public test::LedgerFixture {
@@ -27,7 +30,7 @@ class RowsByKeyTest : public test::LedgerFixture {
 };
 
 TEST_F(RowsByKeyTest, FindsTheFieldsOfARowByKeyAndWhatIsMissingAsEmpty) {
-  RowsByKey entries(db_, kEntryBySerial, 100);
+  RowsByKey entries = Entries(db_, 100);
   EXPECT_EQ(entries.Text(1, "zy"), "工资1");
   EXPECT_EQ(entries.Text(1, "uname"), "记账员");
   EXPECT_EQ(entries.Text(2, "ZY"), "工资2");
@@ -37,26 +40,46 @@ TEST_F(RowsByKeyTest, FindsTheFieldsOfARowByKeyAndWhatIsMissingAsEmpty) {
   EXPECT_EQ(entries.Text(1, "ymd"), "");  // not selected
 }
 
-// Rows are read when first asked for, not when opened; a row read is kept until more than the kept number
-// of keys have been read since.
-TEST_F(RowsByKeyTest, ReadsARowWhenFirstAskedAndKeepsOnlyTheLastFewKeys) {
-  RowsByKey entries(db_, kEntryBySerial, 2);
+// The keys of a batch are read together, in one read: changes after it are not seen, also for the keys
+// without a row then; a row read is kept until more than the kept number of keys have been read since.
+TEST_F(RowsByKeyTest, ReadsTheKeysOfABatchInOneReadAndKeepsOnlyTheLastFewKeys) {
+  RowsByKey entries = Entries(db_, 4);
+  entries.Read({3, 1, 4, 1});
+  for (const long long key : {1, 3, 4}) EXPECT_TRUE(entries.Holds(key)) << key;
+  EXPECT_FALSE(entries.Holds(2));
   SetMemo(1, "改1");
-  EXPECT_EQ(entries.Text(1, "zy"), "改1");
-  SetMemo(1, "再改1");
-  EXPECT_EQ(entries.Text(1, "zy"), "改1");
-  EXPECT_EQ(entries.Text(4, "zy"), "");
+  SetMemo(3, "改3");
   db_.Execute("insert into B_SZ values (4, '2005.03.02', '1', '3', 1, '工资4', '0001', '', 1)");
+  EXPECT_EQ(entries.Text(1, "zy"), "工资1");
+  EXPECT_EQ(entries.Text(3, "zy"), "工资3");
   EXPECT_EQ(entries.Text(4, "zy"), "");
-  EXPECT_EQ(entries.Text(2, "zy"), "工资2");  // a third key: the keeping starts over
-  EXPECT_EQ(entries.Text(1, "zy"), "再改1");
+  EXPECT_EQ(entries.Text(2, "zy"), "工资2");  // a fourth key, read alone
+  entries.Read({5, 6});                       // past the kept number: the keeping starts over
+  EXPECT_FALSE(entries.Holds(1));
+  EXPECT_EQ(entries.Text(1, "zy"), "改1");
   EXPECT_EQ(entries.Text(4, "zy"), "工资4");
+}
+
+// More keys than one read takes are read in several.
+TEST_F(RowsByKeyTest, ManyKeysAreReadInReadsOfAFewHundred) {
+  for (int serial = 4; serial <= 300; ++serial) {
+    db_.Execute("insert into B_SZ values (" + std::to_string(serial) + ", '2005.03.01', '1', '3', 1, 'm" +
+                std::to_string(serial) + "', '0001', '', 1)");
+  }
+  RowsByKey entries = Entries(db_, 1000);
+  std::vector<long long> keys;
+  for (long long key = 300; key >= 1; --key) keys.push_back(key);
+  entries.Read(keys);
+  db_.Execute("delete from B_SZ");
+  EXPECT_EQ(entries.Text(300, "zy"), "m300");
+  EXPECT_EQ(entries.Text(129, "zy"), "m129");
+  EXPECT_EQ(entries.Text(2, "zy"), "工资2");
 }
 
 // A reader that kept the file held between reads would keep every other connection from saving: one that
 // may not wait at all saves between two reads.
 TEST_F(RowsByKeyTest, HoldsNoSnapshotBetweenReads) {
-  RowsByKey entries(db_, kEntryBySerial, 100);
+  RowsByKey entries = Entries(db_, 100);
   EXPECT_EQ(entries.Text(9, "zy"), "");
   EXPECT_EQ(entries.Text(1, "zy"), "工资1");
   sqlite3* other = nullptr;
@@ -68,28 +91,24 @@ TEST_F(RowsByKeyTest, HoldsNoSnapshotBetweenReads) {
 }
 
 TEST_F(RowsByKeyTest, AFailedReadIsTheDatabasesErrorAndTheNextReadWorks) {
-  RowsByKey values(db_, "select case when ?=5 then abs(-9223372036854775807 - 1) else 'x' end as v", 100);
-  EXPECT_THROW(values.Text(5, "v"), DatabaseError);
-  EXPECT_EQ(values.Text(4, "v"), "x");
-  EXPECT_THROW(values.Text(5, "v"), DatabaseError);
+  db_.Execute("create view Failing as select lsh, case when lsh=2 then abs(-9223372036854775807 - 1) else zy end "
+              "as zy from B_SZ");
+  RowsByKey values(db_, "Failing", "lsh", {"zy"}, 100);
+  EXPECT_THROW(values.Read({1, 2}), DatabaseError);
+  EXPECT_FALSE(values.Holds(1));
+  EXPECT_EQ(values.Text(3, "zy"), "工资3");
+  EXPECT_THROW(values.Text(2, "zy"), DatabaseError);
 }
 
-TEST_F(RowsByKeyTest, RefusesAnythingButAReadWithOneKey) {
-  for (const char* statement : {
-           "select zy from B_SZ where lsh=1",
-           "select zy from B_SZ where lsh=? or lsh=?",
-           "delete from B_SZ where lsh=?",
-           "select zy from B_SZZ where lsh=?",
-           "",
-       }) {
-    EXPECT_THROW(RowsByKey(db_, statement, 100), DatabaseError) << statement;
-  }
+TEST_F(RowsByKeyTest, RefusesATableOrFieldTheLedgerHasNot) {
+  EXPECT_THROW(RowsByKey(db_, "B_SZZ", "lsh", {"zy"}, 100), DatabaseError);
+  EXPECT_THROW(RowsByKey(db_, "B_SZ", "lsh", {"zyy"}, 100), DatabaseError);
   EXPECT_EQ(Count("select count(*) from B_SZ"), 3);
 }
 
 TEST_F(RowsByKeyTest, NeedsAnOpenLedger) {
   const LedgerDatabase closed;
-  EXPECT_THROW(RowsByKey(closed, kEntryBySerial, 100), DatabaseError);
+  EXPECT_THROW(Entries(closed, 100), DatabaseError);
 }
 
 }  // namespace

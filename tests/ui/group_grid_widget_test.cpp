@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -605,6 +606,106 @@ TEST_F(GroupGridTest, ReadFailuresShowTheRowsReadAndLeaveTheModelWhole) {
   EXPECT_FALSE(Model().IsOpen());
   EXPECT_EQ(Model().rowCount(), 0);
   EXPECT_TRUE(grid_.IsEmpty());
+}
+
+// A journal read by key shows its last row at once, read from the other end of the index; the rows
+// between are read in the background, and the list is then the one read from the front. Closing the grid
+// while they are read leaves nothing behind.
+TEST_F(GroupGridTest, LastReadsTheOldestEntriesFirstAndTheRowsBetweenInTheBackground) {
+  PostLargeJournal(250);
+  grid_.SetColumns(JournalColumns());
+  grid_.SetBatchSize(20);
+  grid_.Open(db_, ListByKey(kIncomeList, "lsh", true));
+  grid_.resize(900, 400);
+  grid_.show();
+  QApplication::processEvents();
+  ModelCheck check(grid_.Model());
+  grid_.Last();
+  EXPECT_EQ(grid_.CurrentText("lsh"), "1");
+  EXPECT_EQ(grid_.CurrentPosition(), 249u);
+  EXPECT_EQ(Model().rowCount(), 250);
+  EXPECT_FALSE(Model().AllRowsRead());
+  EXPECT_EQ(Model().index(100, 0).data().toString(), QString());
+  EXPECT_EQ(Model().index(230, 0).data().toString(), QString("20"));
+  WaitForReading();
+  EXPECT_TRUE(Model().AllRowsRead());
+  EXPECT_EQ(grid_.CurrentText("lsh"), "1");
+  EXPECT_EQ(grid_.CurrentPosition(), 249u);
+  EXPECT_EQ(Model().index(100, 0).data().toString(), QString("150"));
+  std::vector<std::string> newest_first;
+  for (int serial = 250; serial >= 1; --serial) newest_first.push_back(std::to_string(serial));
+  EXPECT_EQ(Column("lsh"), newest_first);
+  QTest::keyClick(grid_.View(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(grid_.CurrentText("lsh"), "250");
+  EXPECT_THAT(ModelCheck::Reports(), IsEmpty());
+
+  for (int closing = 0; closing < 3; ++closing) {
+    auto grid = std::make_unique<GroupGrid>();
+    grid->SetColumns(JournalColumns());
+    grid->SetBatchSize(20);
+    grid->Open(db_, ListByKey(kIncomeList, "lsh", true));
+    grid->show();
+    grid->Last();
+    EXPECT_EQ(grid->CurrentText("lsh"), "1");
+    for (int i = 0; i < closing; ++i) QApplication::processEvents();
+    grid.reset();
+  }
+  QApplication::processEvents();
+}
+
+// After a save, a grouped and sorted journal takes in only the saved entry and the new ones: its groups,
+// totals and rows in order are those of the journal read afresh, and the focus stays on its entry.
+TEST_F(GroupGridTest, ASaveIsAppliedToAnArrangedJournalAsAFreshReadShowsIt) {
+  PostSmallJournal();
+  const auto arrange = [&](GroupGrid& grid) {
+    grid.SetColumns(JournalColumns());
+    grid.SetSummaries({AmountTotal("je")});
+    grid.SetKeyField("lsh");
+    grid.Open(db_, ListByKey(kIncomeList, "lsh", true));
+    grid.GroupBy("ym");
+    grid.SortBy("zy");
+  };
+  const auto shown = [&](GroupGrid& grid) {
+    std::vector<std::string> texts;
+    GridModel& model = *grid.Model();
+    for (int group = 0; group < model.rowCount(); ++group) {
+      const QModelIndex group_index = model.index(group, 0);
+      texts.push_back(group_index.data().toString().toStdString());
+      for (int row = 0; row < model.rowCount(group_index); ++row) {
+        texts.push_back(model.index(row, 0, group_index).data().toString().toStdString() + " " +
+                        model.index(row, 2, group_index).data().toString().toStdString());
+      }
+    }
+    return texts;
+  };
+  arrange(grid_);
+  ModelCheck check(grid_.Model());
+  struct Save {
+    const char* what;
+    long long focused;  // the entry the window stands on while saving
+    std::function<void()> save;
+  };
+  const std::vector<Save> saves = {
+      {"added", 4, [&] { Post("2005.02.20", "1001", "3001", 7, "补贴"); }},
+      {"changed to another month", 2,
+       [&] {
+         ASSERT_TRUE(ModifyEntry(db_, StoredEntry{EntryKind::Income, 2, "1002", "3002001", 20.5},
+                                 EntryChange{"2005.04.02", "1003", "3001", 8, "改过", "9999", "系统管理员"})
+                         .ok);
+       }},
+      {"deleted", 5, [&] { ASSERT_TRUE(DeleteEntry(db_, StoredEntry{EntryKind::Income, 5, "1001", "3001", 1234.567}).ok); }},
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    grid_.SetCurrentPosition(*Model().PositionOfValue("lsh", FieldValue(save.focused)));
+    save.save();
+    grid_.ApplySave(grid_.CurrentValue("lsh"));
+    GroupGrid fresh;
+    arrange(fresh);
+    EXPECT_EQ(shown(grid_), shown(fresh));
+    if (std::string(save.what) != "deleted") EXPECT_EQ(grid_.CurrentText("lsh"), std::to_string(save.focused));
+  }
+  EXPECT_THAT(ModelCheck::Reports(), IsEmpty());
 }
 
 // Three million numbered rows: reading them all takes long enough to stop or close the window meanwhile.

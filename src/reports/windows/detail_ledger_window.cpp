@@ -40,7 +40,7 @@ std::vector<GridColumn> DetailColumns(const DetailLedgerTraits& traits, const De
   return {CalculatedColumn("lb1", "类别", 32, [](const RowView& row) { return KindText(row.Value("lb")); }),
           PlainColumn("lsh", "流水号", traits.serial_width),
           PlainColumn("ymd", "日期", 74),
-          CalculatedColumn("zy", "摘要", 140, [found](const RowView& row) { return found->Memo(row.Text("lsh")); }),
+          CalculatedColumn("zy", "摘要", 140, [found](const RowView& row) { return found->Memo(row); }),
           PlainColumn("je", "金额", traits.amount_width, kAmountFormat),
           PlainColumn("kmbh", "科目编号", 80),
           CalculatedColumn("kmmc", "科目名称", 195,
@@ -49,7 +49,7 @@ std::vector<GridColumn> DetailColumns(const DetailLedgerTraits& traits, const De
           YearColumn(32),
           PlainColumn("UID", "用户编号", 54),
           CalculatedColumn("UNAME", "用户名称", 144,
-                           [found](const RowView& row) { return found->OperatorName(row.Text("lsh")); }),
+                           [found](const RowView& row) { return found->OperatorName(row); }),
           HiddenColumn(PlainColumn("parentid", "上级编号")),
           HiddenColumn(PlainColumn("lb", "类别")),
           HiddenColumn(PlainColumn("mx", ""))};

@@ -118,12 +118,15 @@ void JournalWindow::BuildControls() {
   connect(modify_button, &QPushButton::clicked, this, guarded(&JournalWindow::ModifyFocused));
   connect(grid_, &GroupGrid::RowDoubleClicked, this, guarded(&JournalWindow::ModifyFocused));
   connect(delete_button, &QPushButton::clicked, this, guarded(&JournalWindow::DeleteFocused));
-  connect(refresh_button, &QPushButton::clicked, this, guarded(&JournalWindow::ReloadEntries));
+  connect(refresh_button, &QPushButton::clicked, this, guarded(&JournalWindow::RereadEntries));
   connect(exit_button, &QPushButton::clicked, this, [this] { FrameOf(*this).close(); });
   connect(grid_, &GroupGrid::ReadFailed, this, [this](const QString& message) { messages_.ShowError(this, message); });
 }
 
-void JournalWindow::ReloadEntries() { grid_->Refresh(); }
+void JournalWindow::RereadEntries() { grid_->Refresh(); }
+
+// The saved entry is the focused one (changed or deleted), or a new one, newer than every entry listed.
+void JournalWindow::ReloadEntries() { grid_->ApplySave(grid_->CurrentValue("lsh")); }
 
 void JournalWindow::AddEntry() { show_dialog_(entry_dialog_); }
 

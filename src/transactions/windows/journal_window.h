@@ -36,8 +36,10 @@ class JournalWindow : public QWidget {
 
   EntryKind Kind() const { return kind_; }
   GroupGrid& Grid() const { return *grid_; }
-  // Reads the entry list again (the chart snapshot stays) and stands on its first row; grouped, the open
-  // groups stay open and the focus stays on the same entry while it is listed.
+  // After a save (of the focused entry, or of a new one): the entry list as a full re-read shows it (the
+  // chart snapshot stays), standing on its first row; grouped, the open groups stay open and the focus
+  // stays on the same entry while it is listed. A sorted, grouped or filtered list takes in only the
+  // saved entry and those added, without reading every entry again.
   void ReloadEntries();
 
  protected:
@@ -46,6 +48,8 @@ class JournalWindow : public QWidget {
 
  private:
   void BuildControls();
+  // "刷新": every entry read again.
+  void RereadEntries();
   void AddEntry();
   void ModifyFocused();
   void DeleteFocused();
