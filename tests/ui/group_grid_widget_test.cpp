@@ -703,7 +703,9 @@ TEST_F(GroupGridTest, ASaveIsAppliedToAnArrangedJournalAsAFreshReadShowsIt) {
     GroupGrid fresh;
     arrange(fresh);
     EXPECT_EQ(shown(grid_), shown(fresh));
-    if (std::string(save.what) != "deleted") EXPECT_EQ(grid_.CurrentText("lsh"), std::to_string(save.focused));
+    if (std::string(save.what) != "deleted") {
+      EXPECT_EQ(grid_.CurrentText("lsh"), std::to_string(save.focused));
+    }
   }
   EXPECT_THAT(ModelCheck::Reports(), IsEmpty());
 }

@@ -366,7 +366,7 @@ TEST_F(TreeQueryPlacementTest, PeriodWindowShowsEveryButtonAtItsOpeningWidth) {
   TreeQueryServices services = Services();
   services.show_chart = [](const TreeList&, std::string_view) {};
   QWidget* window = registry_.Open("TForm15 chart", [&] {
-    return new SubjectTreeQueryWindow(kPeriodQueryKind, PeriodQueryTexts(kEarlyMarch), services);
+    return new SubjectTreeQueryWindow(kPeriodQueryKind, PeriodQueryTexts(db_, kEarlyMarch), services);
   });
   ASSERT_NE(window, nullptr);
   QApplication::processEvents();
