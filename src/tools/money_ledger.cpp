@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -236,38 +237,45 @@ std::optional<long long> SerialNumber(const std::string& text) {
   return serial;
 }
 
-int RunModify(const Arguments& arguments, bool trace) {
+// Opens the ledger FILE and hands its entry SERIAL (the first two arguments) to `change`, which 'modify'
+// and 'delete' make; returns what `change` returns.
+int WithStoredEntry(const Arguments& arguments, bool trace, const char* help,
+                    const std::function<int(LedgerDatabase&, const StoredEntry&)>& change) {
   const std::optional<long long> serial = SerialNumber(arguments[1]);
-  if (!serial) return UsageError(FillPattern(kBadSerial, {arguments[1]}), kModifyHelp);
+  if (!serial) return UsageError(FillPattern(kBadSerial, {arguments[1]}), help);
   LedgerDatabase database;
   OpenLedger(database, arguments[0], trace);
   const std::optional<StoredEntry> stored = ReadStoredEntry(database, *serial);
   if (!stored) return Fail(FillPattern(kNoSuchEntry, {arguments[1]}));
-  const CheckedEntry checked = CheckEntryInput(
-      database,
-      EntryInput{stored->kind, arguments[2], arguments[3], arguments[4], arguments[5], arguments[6], arguments[7]});
-  if (!checked.entry) return Fail(FillPattern(kRefused, {checked.problem}));
-  const NewEntry& entry = *checked.entry;
-  const PostingResult result =
-      ModifyEntry(database, *stored,
-                  EntryChange{entry.date, entry.source.code, entry.destination.code, entry.amount, entry.memo,
-                              entry.operator_code, entry.operator_name});
-  if (!result.ok) return Fail(FillPattern(kNotChanged, {result.detail}));
-  std::cout << FillPattern(kChanged, {arguments[1]}) << '\n';
-  return kSuccess;
+  return change(database, *stored);
+}
+
+int RunModify(const Arguments& arguments, bool trace) {
+  const auto modify = [&arguments](LedgerDatabase& database, const StoredEntry& stored) {
+    const CheckedEntry checked = CheckEntryInput(
+        database,
+        EntryInput{stored.kind, arguments[2], arguments[3], arguments[4], arguments[5], arguments[6], arguments[7]});
+    if (!checked.entry) return Fail(FillPattern(kRefused, {checked.problem}));
+    const NewEntry& entry = *checked.entry;
+    const PostingResult result =
+        ModifyEntry(database, stored,
+                    EntryChange{entry.date, entry.source.code, entry.destination.code, entry.amount, entry.memo,
+                                entry.operator_code, entry.operator_name});
+    if (!result.ok) return Fail(FillPattern(kNotChanged, {result.detail}));
+    std::cout << FillPattern(kChanged, {arguments[1]}) << '\n';
+    return kSuccess;
+  };
+  return WithStoredEntry(arguments, trace, kModifyHelp, modify);
 }
 
 int RunDelete(const Arguments& arguments, bool trace) {
-  const std::optional<long long> serial = SerialNumber(arguments[1]);
-  if (!serial) return UsageError(FillPattern(kBadSerial, {arguments[1]}), kDeleteHelp);
-  LedgerDatabase database;
-  OpenLedger(database, arguments[0], trace);
-  const std::optional<StoredEntry> stored = ReadStoredEntry(database, *serial);
-  if (!stored) return Fail(FillPattern(kNoSuchEntry, {arguments[1]}));
-  const PostingResult result = DeleteEntry(database, *stored);
-  if (!result.ok) return Fail(FillPattern(kNotDeleted, {result.detail}));
-  std::cout << FillPattern(kDeleted, {arguments[1]}) << '\n';
-  return kSuccess;
+  const auto remove = [&arguments](LedgerDatabase& database, const StoredEntry& stored) {
+    const PostingResult result = DeleteEntry(database, stored);
+    if (!result.ok) return Fail(FillPattern(kNotDeleted, {result.detail}));
+    std::cout << FillPattern(kDeleted, {arguments[1]}) << '\n';
+    return kSuccess;
+  };
+  return WithStoredEntry(arguments, trace, kDeleteHelp, remove);
 }
 
 int RunResetPassword(const Arguments& arguments, bool trace) {
