@@ -15,9 +15,12 @@ constexpr size_t kLoadAllReadRows = 20000;
 
 }  // namespace
 
-RowBatch ReadOnward(ListReader& reader, const ReadPosition& from) {
-  if (reader.KeyIndex() < 0 || !reader.Query().rest.empty()) return reader.ReadRest(from);
-  return reader.Read(from, kLoadAllReadRows);
+void ReadOnward(ListReader& reader, const ReadPosition& from, const std::function<void(RowBatch)>& hand) {
+  if (reader.KeyIndex() < 0 || !reader.Query().rest.empty()) {
+    reader.ReadRest(from, kLoadAllReadRows, hand);
+    return;
+  }
+  hand(reader.Read(from, kLoadAllReadRows));
 }
 
 RowCache::RowCache(LedgerDatabase& database, ListQuery query, size_t batch_size)
@@ -45,7 +48,7 @@ size_t RowCache::FetchMore() { return Read(batch_size_); }
 
 size_t RowCache::LoadAll() {
   const size_t rows = position_.rows;
-  while (!ended_) Append(ReadOnward(*reader_, position_));
+  while (!ended_) ReadOnward(*reader_, position_, [this](RowBatch part) { Append(std::move(part)); });
   return position_.rows - rows;
 }
 
@@ -80,7 +83,7 @@ std::optional<std::vector<size_t>> RowCache::Update(const FieldValue& key) {
   RowBatch changed;
   if (keyed) changed = reader_->ReadWithKey("select * from (" + query.select_text + ") where " + query.key_field + "=?", key);
 
-  PackedRows rows;
+  PackedRows rows = PackedRows::SharingTextsOf(front_);
   std::vector<size_t> from;
   bool placed = !keyed;
   for (size_t row = 0; row < newer.rows; ++row) {

@@ -17,7 +17,8 @@ class LedgerDatabase;
 // The next read of a list being read to its end: the rest at once where that is cheaper (read by position,
 // or by a path of its own for the rest), else a read of many batches, so that a save waits for one of them
 // at most.
-RowBatch ReadOnward(ListReader& reader, const ReadPosition& from);
+// The rows are handed over in parts of a read's size, the last one `ended`.
+void ReadOnward(ListReader& reader, const ReadPosition& from, const std::function<void(RowBatch)>& hand);
 
 // The rows of one list kept in memory, read in batches only when asked for, so that a list of a million
 // rows costs what its first batch costs until more is wanted. Every batch is one short read of its own

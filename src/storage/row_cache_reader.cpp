@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <utility>
 #include <stdexcept>
 
 #include "storage/database_messages.h"
@@ -145,11 +146,11 @@ RowBatch ListReader::Read(const ReadPosition& from, size_t limit) {
   return ReadWith(from.started ? query_.continuation : query_.select_text, from, limit);
 }
 
-RowBatch ListReader::ReadRest(const ReadPosition& from) {
+void ListReader::ReadRest(const ReadPosition& from, size_t part_rows, const std::function<void(RowBatch)>& hand) {
   const std::string& text = !from.started ? query_.select_text
                             : query_.rest.empty() ? query_.continuation
                                                   : query_.rest;
-  return ReadWith(text, from, std::numeric_limits<size_t>::max());
+  hand(ReadWith(text, from, std::numeric_limits<size_t>::max(), part_rows, &hand));
 }
 
 size_t ListReader::CountRows() {
@@ -165,6 +166,7 @@ size_t ListReader::CountRows() {
 RowBatch ListReader::ReadEnd(size_t limit) {
   const RowBatch reversed = ReadWith(query_.reverse, ReadPosition{}, limit);
   RowBatch batch;
+  batch.packed = PackedRows::SharingTextsOf(reversed.packed);
   batch.rows = reversed.rows;
   batch.ended = reversed.ended;
   batch.after = {true, reversed.rows, reversed.after.last_key};
@@ -178,7 +180,8 @@ RowBatch ListReader::ReadWithKey(const std::string& text, const FieldValue& key)
 
 void ListReader::Interrupt() { sqlite3_interrupt(connection_->Handle()); }
 
-RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from, size_t limit) {
+RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from, size_t limit, size_t part_rows,
+                              const std::function<void(RowBatch)>* hand) {
   RowBatch batch;
   batch.after = from;
   const bool first = !from.started;
@@ -194,15 +197,21 @@ RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from,
   }
   const int fields = static_cast<int>(field_names_.size());
   batch.after.started = true;
-  PackedRows::RowWriter row;
+  PackedRows::RowWriter row(batch.packed);
   while (true) {
     if (!statement.Step()) {
       batch.ended = true;
       break;
     }
+    const bool key_changes = key_index_ < 0 || ValueOf(statement, key_index_) != batch.after.last_key;
     if (batch.rows >= limit) {
       // One row past the batch tells whether the list goes on, and whether the last key has more rows.
-      if (key_index_ < 0 || ValueOf(statement, key_index_) != batch.after.last_key) break;
+      if (key_changes) break;
+    }
+    if (hand != nullptr && batch.rows >= part_rows && key_changes) {
+      RowBatch part = std::exchange(batch, RowBatch{});
+      batch.after = part.after;
+      (*hand)(std::move(part));
     }
     for (int i = 0; i < fields; ++i) WriteField(statement, i, row);
     batch.packed.Add(row);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,8 +90,9 @@ class ListReader {
   // Reads at most `limit` rows from `from` (more only to finish the rows of the last key), one short read.
   // Throws DatabaseError; then nothing of the batch is returned.
   RowBatch Read(const ReadPosition& from, size_t limit);
-  // Reads every row from `from` in one read, by `rest` when the list has one.
-  RowBatch ReadRest(const ReadPosition& from);
+  // Reads every row from `from` in one read, by `rest` when the list has one, handing them over in parts
+  // of about `part_rows` rows (a part ends only where the key changes), the last part `ended`.
+  void ReadRest(const ReadPosition& from, size_t part_rows, const std::function<void(RowBatch)>& hand);
   // Whether the list can be read from its other end; then the number of its rows, and its last rows
   // (at least `limit`, as many more as finish the rows of their first key) in the list's order, `after`
   // holding their first key. Throw DatabaseError.
@@ -107,7 +109,10 @@ class ListReader {
   ListQuery query_;
   std::unique_ptr<ReadConnection> connection_;
   std::vector<std::string> field_names_;
-  RowBatch ReadWith(const std::string& text, const ReadPosition& from, size_t limit);
+  // One read of at most `limit` rows; with `hand`, every `part_rows` rows are handed over as they are
+  // read, and the batch returned holds the rest.
+  RowBatch ReadWith(const std::string& text, const ReadPosition& from, size_t limit, size_t part_rows = 0,
+                    const std::function<void(RowBatch)>* hand = nullptr);
 
   int key_index_ = -1;
 };

@@ -9,10 +9,14 @@ namespace money {
 
 namespace {
 
-enum Kind : unsigned char { kNull = 0, kInteger = 1, kReal = 2, kText = 3 };
+enum Kind : unsigned char { kNull = 0, kInteger = 1, kReal = 2, kText = 3, kTableText = 4 };
 
 constexpr size_t kFirstBlock = 4096;
 constexpr size_t kLargestBlock = size_t{1} << 20;
+// Texts kept in the table: short ones, and not more than this many (a list of all different memos
+// keeps its memos in the rows).
+constexpr size_t kTableTextBytes = 48;
+constexpr size_t kTableTexts = size_t{1} << 16;
 
 void PutVarint(std::string& bytes, std::uint64_t value) {
   while (value >= 0x80) {
@@ -52,6 +56,9 @@ const char* SkipField(const char* at) {
       const std::uint64_t size = GetVarint(at);
       return at + size;
     }
+    case kTableText:
+      GetVarint(at);
+      return at;
     default:
       return at;
   }
@@ -74,6 +81,11 @@ void PackedRows::RowWriter::Real(double value) {
 }
 
 void PackedRows::RowWriter::Text(std::string_view text) {
+  if (const std::optional<std::uint32_t> number = rows_->TextNumber(text)) {
+    bytes_.push_back(static_cast<char>(kTableText));
+    PutVarint(bytes_, *number);
+    return;
+  }
   bytes_.push_back(static_cast<char>(kText));
   PutVarint(bytes_, text.size());
   bytes_.append(text);
@@ -91,10 +103,29 @@ void PackedRows::RowWriter::Value(const FieldValue& value) {
   }
 }
 
+PackedRows::PackedRows() : texts_(std::make_shared<Texts>()) {}
+
+PackedRows PackedRows::SharingTextsOf(const PackedRows& other) {
+  PackedRows rows;
+  rows.texts_ = other.texts_;
+  return rows;
+}
+
+std::optional<std::uint32_t> PackedRows::TextNumber(std::string_view text) {
+  if (text.size() > kTableTextBytes) return std::nullopt;
+  if (const auto found = texts_->index.find(text); found != texts_->index.end()) return found->second;
+  if (texts_->texts.size() >= kTableTexts) return std::nullopt;
+  const auto number = static_cast<std::uint32_t>(texts_->texts.size());
+  texts_->texts.emplace_back(text);
+  texts_->index.emplace(texts_->texts.back(), number);
+  return number;
+}
+
 void PackedRows::Clear() {
   blocks_.clear();
   rows_.clear();
   rows_.shrink_to_fit();
+  texts_ = std::make_shared<Texts>();
 }
 
 void PackedRows::Add(RowWriter& row) {
@@ -102,13 +133,38 @@ void PackedRows::Add(RowWriter& row) {
   row.bytes_.clear();
 }
 
+// Rows with another table of texts are written again, field by field.
 void PackedRows::AddRowOf(const PackedRows& other, size_t row) {
-  const Place place = other.rows_.at(row);
-  const Block& block = other.blocks_[place.block];
-  const size_t end = row + 1 < other.rows_.size() && other.rows_[row + 1].block == place.block
-                         ? other.rows_[row + 1].offset
-                         : block.used;
-  AddBytes(std::string_view(block.bytes.get() + place.offset, end - place.offset));
+  const std::string_view bytes = other.RowBytes(row);
+  if (other.texts_ == texts_) {
+    AddBytes(bytes);
+    return;
+  }
+  RowWriter writer(*this);
+  const char* at = bytes.data();
+  const char* const end = bytes.data() + bytes.size();
+  while (at < end) {
+    const char* const field = at;
+    at = SkipField(at);
+    if (static_cast<unsigned char>(*field) == kTableText) {
+      const char* number = field + 1;
+      writer.Text(other.texts_->texts[static_cast<size_t>(GetVarint(number))]);
+    } else if (static_cast<unsigned char>(*field) == kText) {
+      const char* size_at = field + 1;
+      const auto size = static_cast<size_t>(GetVarint(size_at));
+      writer.Text(std::string_view(size_at, size));
+    } else {
+      writer.bytes_.append(field, static_cast<size_t>(at - field));
+    }
+  }
+  Add(writer);
+}
+
+std::string_view PackedRows::RowBytes(size_t row) const {
+  const Place place = rows_.at(row);
+  const Block& block = blocks_[place.block];
+  const size_t end = row + 1 < rows_.size() && rows_[row + 1].block == place.block ? rows_[row + 1].offset : block.used;
+  return std::string_view(block.bytes.get() + place.offset, end - place.offset);
 }
 
 // A row never spans two blocks; a row larger than a block gets one of its own.
@@ -149,6 +205,8 @@ FieldValue PackedRows::Value(size_t row, size_t field) const {
       const auto size = static_cast<size_t>(GetVarint(at));
       return std::string(at, size);
     }
+    case kTableText:
+      return texts_->texts[static_cast<size_t>(GetVarint(at))];
     default:
       return std::monostate{};
   }
@@ -162,6 +220,7 @@ bool PackedRows::IsNumber(size_t row, size_t field) const {
 size_t PackedRows::Footprint() const {
   size_t bytes = rows_.capacity() * sizeof(Place);
   for (const Block& block : blocks_) bytes += block.capacity;
+  for (const std::string& text : texts_->texts) bytes += sizeof(std::string) + text.capacity() + 32;
   return bytes;
 }
 

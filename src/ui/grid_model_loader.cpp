@@ -52,16 +52,16 @@ void GridModelLoader::Run(std::filesystem::path ledger, ListQuery query, ReadPos
       }
     } forget{this};
     ReadPosition position = std::move(from);
-    while (!stopping_) {
-      auto batch = std::make_shared<RowBatch>(ReadOnward(reader, position));
-      position = batch->after;
-      const bool ended = batch->ended;
-      Hand([this, batch] { handlers_.batch_read(std::move(*batch)); });
-      if (ended) {
-        Hand([this] { handlers_.finished(); });
-        return;
-      }
+    bool ended = false;
+    while (!stopping_ && !ended) {
+      ReadOnward(reader, position, [&](RowBatch part) {
+        position = part.after;
+        ended = part.ended;
+        auto batch = std::make_shared<RowBatch>(std::move(part));
+        Hand([this, batch] { handlers_.batch_read(std::move(*batch)); });
+      });
     }
+    if (ended) Hand([this] { handlers_.finished(); });
   } catch (const std::exception& error) {
     if (!stopping_) Hand([this, message = QString::fromUtf8(error.what())] { handlers_.failed(message); });
   } catch (...) {
