@@ -4,6 +4,8 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -43,10 +45,19 @@ void GridModel::LoadAllRowsInBackground() {
                                               std::move(handlers), this);
 }
 
+namespace {
+
+// The rows read on the loader's thread were freed on this one: the pages they took go back to the system
+// instead of staying with that thread's heap.
+void ReleaseFreedMemory() { malloc_trim(0); }
+
+}  // namespace
+
 // The loader goes after the call it is running has returned.
 void GridModel::EndLoading() {
   if (!loader_) return;
   loader_.release()->deleteLater();
+  ReleaseFreedMemory();
   emit LoadingEnded();
 }
 
@@ -163,6 +174,7 @@ void GridModel::Close() {
   order_.clear();
   keys_.clear();
   endResetModel();
+  ReleaseFreedMemory();
 }
 
 void GridModel::Refresh() {

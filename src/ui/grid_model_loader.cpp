@@ -20,8 +20,19 @@ GridModelLoader::~GridModelLoader() {
   thread_.join();
 }
 
+namespace {
+
+// Reads handed over and not yet taken by the user-interface thread, at most.
+constexpr int kReadsAhead = 3;
+
+}  // namespace
+
 void GridModelLoader::Stop() {
   stopping_ = true;
+  {
+    const std::lock_guard lock(pending_mutex_);
+    pending_changed_.notify_all();
+  }
   const std::lock_guard lock(reader_mutex_);
   if (reader_ != nullptr) reader_->Interrupt();
 }
@@ -54,11 +65,27 @@ void GridModelLoader::Run(std::filesystem::path ledger, ListQuery query, ReadPos
     ReadPosition position = std::move(from);
     bool ended = false;
     while (!stopping_ && !ended) {
+      // Between reads only: a read waiting for the user-interface thread would keep saves waiting.
+      {
+        std::unique_lock lock(pending_mutex_);
+        pending_changed_.wait(lock, [this] { return pending_ < kReadsAhead || stopping_; });
+      }
       ReadOnward(reader, position, [&](RowBatch part) {
         position = part.after;
         ended = part.ended;
         auto batch = std::make_shared<RowBatch>(std::move(part));
-        Hand([this, batch] { handlers_.batch_read(std::move(*batch)); });
+        {
+          const std::lock_guard lock(pending_mutex_);
+          ++pending_;
+        }
+        Hand([this, batch] {
+          {
+            const std::lock_guard lock(pending_mutex_);
+            --pending_;
+            pending_changed_.notify_all();
+          }
+          handlers_.batch_read(std::move(*batch));
+        });
       });
     }
     if (ended) Hand([this] { handlers_.finished(); });

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -15,7 +16,8 @@ namespace money {
 
 // Reads a list on from where it stands to its end on a thread of its own, with a read-only connection of
 // its own, and hands each read to the user-interface thread by queued call: the window repaints, scrolls
-// what it has and can be closed meanwhile. Stopping interrupts the read under way; the loader waits for
+// what it has and can be closed meanwhile. It runs at most a few reads ahead of the user-interface
+// thread, so rows wait in memory only once. Stopping interrupts the read under way; the loader waits for
 // its thread when it goes, and what it had not handed over yet is dropped, so nothing outlives it.
 class GridModelLoader : public QObject {
   Q_OBJECT
@@ -40,6 +42,9 @@ class GridModelLoader : public QObject {
 
   Handlers handlers_;
   std::atomic<bool> stopping_{false};
+  std::mutex pending_mutex_;
+  std::condition_variable pending_changed_;
+  int pending_ = 0;  // reads handed over and not taken yet
   std::mutex reader_mutex_;
   ListReader* reader_ = nullptr;  // while the thread has one
   std::thread thread_;
