@@ -4,6 +4,7 @@
 // same lines and finding each line's entry, alternately in one run. The counters add the growth of the
 // process's peak resident memory during our operation, in MB, from the opened window with its first
 // screen read (MONEY_BENCH_ROOT names the root; by default "3", whose 1,094,430 lines are the most on the sample).
+// The window's grid is not arranged, so both read its lines again from its list, a chunk at a time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -125,10 +126,10 @@ void BM_WholeRootPrintAndExport(benchmark::State& state) {
           WithDetailLedger(database, [&](DetailLedgerWindow& window) {
             growth_mb = std::max(growth_mb, PeakGrowthMb([&] {
               if (operation == Operation::kExport) {
-                WriteXls(sheet, GridSheetTable(window.Grid()));
+                WriteXls(sheet, GridSheetTable(window.Grid(), window.List()));
                 return;
               }
-              ReportPainter report(GridPrintTable(window.Grid()));
+              ReportPainter report(GridPrintTable(window.Grid(), window.List()));
               report.LayOut();
               pages = report.PageCount();
               QImage page(816, 1056, QImage::Format_RGB32);

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QModelIndex>
 
+#include <memory>
+
 #include "ui/grid_footer.h"
 #include "ui/grid_header.h"
 #include "ui/grid_model.h"
@@ -66,11 +68,31 @@ class GridLines : public PrintSource {
   std::vector<QModelIndex> shown_;
 };
 
+// The lines of a grid in its list's order, read again from the list.
+class StreamedLines : public PrintSource {
+ public:
+  StreamedLines(std::unique_ptr<GridSheetRows> rows, std::vector<int> columns)
+      : rows_(std::move(rows)), columns_(std::move(columns)) {}
+
+  size_t LineCount() const override { return rows_->RowCount(); }
+
+  PrintRow Line(size_t line) const override {
+    PrintRow row;
+    for (const int column : columns_) row.cells << QString::fromStdString(rows_->CellText(line, column));
+    return row;
+  }
+
+ private:
+  std::unique_ptr<GridSheetRows> rows_;  // reading moves it on: no change the report sees
+  std::vector<int> columns_;
+};
+
 }  // namespace
 
-PrintTable GridPrintTable(GroupGrid& grid) {
+PrintTable GridPrintTable(GroupGrid& grid, std::optional<GridList> list) {
   GridModel& model = *grid.Model();
-  model.LoadAllRows();
+  const bool streamed = list && ShowsListOrder(grid);
+  if (!streamed) model.LoadAllRows();
   const QHeaderView& header = *grid.Header();
   PrintTable table;
   table.tree_lines = !model.GroupedFields().empty();
@@ -87,7 +109,12 @@ PrintTable GridPrintTable(GroupGrid& grid) {
                              header.sectionSize(logical), alignment});
     if (!grid.Footer()->isHidden()) table.footer.push_back({grid.Footer()->Text(logical), grid.Footer()->AlignmentOf(logical)});
   }
-  table.lines = std::make_shared<GridLines>(model, *grid.View(), std::move(columns));
+  if (streamed) {
+    table.lines = std::make_shared<StreamedLines>(std::make_unique<GridSheetRows>(std::move(*list), model),
+                                                  std::move(columns));
+  } else {
+    table.lines = std::make_shared<GridLines>(model, *grid.View(), std::move(columns));
+  }
   return table;
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -149,17 +150,20 @@ void DetailLedgerWindow::Open(const DetailRequest& request) {
   grid_->SetFooterText("lsh", QString::fromStdString(CountFooterText(totals.count)), Qt::AlignLeft);
   grid_->SetFooterText("je", QString::fromStdString(SumFooterText(totals.sum)), Qt::AlignRight);
   const size_t batch = DetailLedgerOf(kind_).batch_size > 0 ? DetailLedgerOf(kind_).batch_size : GridModel::kDefaultBatchSize;
-  grid_->Open(database_, DetailListQuery(database_, request.detail_query, totals.count, batch));
+  list_ = GridList{&database_, DetailListQuery(database_, request.detail_query, totals.count, batch),
+                   static_cast<size_t>(std::max<long long>(totals.count, 0))};
+  grid_->Open(database_, list_->query);
 }
 
 void DetailLedgerWindow::CloseQueries() {
   grid_->Close();
+  list_.reset();
   grid_->ClearFooter();
   lookups_.Close();
 }
 
 void DetailLedgerWindow::ShowPreview() {
-  PrintPreview preview(GridPrintTable(*grid_), this);
+  PrintPreview preview(GridPrintTable(*grid_, list_), this);
   if (preview.LayOut()) show_modal_(preview);
 }
 
@@ -170,7 +174,7 @@ void DetailLedgerWindow::SaveAsExcel() {
                                QString::fromUtf8(kExcelFileFilter), QString::fromUtf8(kExcelExtension)};
   const std::optional<QString> chosen = save_files_.ChooseFile(this, dialog);
   if (!chosen) return;
-  SaveGridAsXls(*grid_, std::filesystem::path(chosen->toStdString()), this);
+  SaveGridAsXls(*grid_, list_, std::filesystem::path(chosen->toStdString()), this);
 }
 
 void DetailLedgerWindow::StorePlacement() const {

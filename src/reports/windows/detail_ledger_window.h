@@ -2,10 +2,12 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <optional>
 
 #include "reports/detail_fields.h"
 #include "reports/detail_ledger_kinds.h"
 #include "reports/detail_request.h"
+#include "ui/grid_sheet_rows.h"
 #include "ui/show_modal.h"
 
 namespace money {
@@ -34,6 +36,8 @@ class DetailLedgerWindow : public QDialog {
 
   DetailLedgerKind Kind() const { return kind_; }
   GroupGrid& Grid() const { return *grid_; }
+  // The lines of the current showing as they were opened; none while not shown.
+  const std::optional<GridList>& List() const { return list_; }
 
   // Takes the request's caption, reads the look-ups, the totals and the first lines, shows the window
   // modally and returns once it is closed, its queries let go. A DatabaseError while reading passes
@@ -59,6 +63,7 @@ class DetailLedgerWindow : public QDialog {
   ShowModal show_modal_;
   DetailRequest request_;
   DetailLookups lookups_;
+  std::optional<GridList> list_;  // the lines as they were opened, read again by print and export
 
   GroupGrid* grid_ = nullptr;
 };

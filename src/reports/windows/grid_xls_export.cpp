@@ -3,6 +3,7 @@
 #include <QProgressDialog>
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include "storage/query_dataset.h"
@@ -26,7 +27,7 @@ XlsCell CellOf(const FieldValue& value) {
 
 }  // namespace
 
-XlsTable GridSheetTable(GroupGrid& grid) {
+XlsTable GridSheetTable(GroupGrid& grid, std::optional<GridList> list) {
   const GridModel* model = grid.Model();
   const std::vector<int> shown = grid.DisplayedColumns();
   std::vector<std::string> fields;
@@ -38,6 +39,14 @@ XlsTable GridSheetTable(GroupGrid& grid) {
     table.columns.push_back({column.caption, width, column.format});
     fields.push_back(column.field);
   }
+  if (list && ShowsListOrder(grid)) {
+    auto rows = std::make_shared<GridSheetRows>(std::move(*list), *model);
+    table.row_count = rows->RowCount();
+    table.cell_of = [rows, fields = std::move(fields)](size_t row, size_t column) {
+      return CellOf(rows->Value(row, fields[column]));
+    };
+    return table;
+  }
   std::vector<size_t> rows = grid.RowsInGridOrder();
   table.row_count = rows.size();
   table.cell_of = [model, fields = std::move(fields), rows = std::move(rows)](size_t row, size_t column) {
@@ -46,8 +55,8 @@ XlsTable GridSheetTable(GroupGrid& grid) {
   return table;
 }
 
-bool SaveGridAsXls(GroupGrid& grid, const std::filesystem::path& file, QWidget* parent) {
-  const XlsTable table = GridSheetTable(grid);
+bool SaveGridAsXls(GroupGrid& grid, std::optional<GridList> list, const std::filesystem::path& file, QWidget* parent) {
+  const XlsTable table = GridSheetTable(grid, std::move(list));
   const int rows = static_cast<int>(std::min<size_t>(table.row_count, INT_MAX));
   QProgressDialog progress(QString::fromUtf8(kExportingRows).arg(0).arg(rows), QString::fromUtf8(kCancel), 0, rows,
                            parent);

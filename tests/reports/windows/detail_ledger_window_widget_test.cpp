@@ -435,9 +435,12 @@ TEST_F(DetailExportTest, EveryLineInGridOrderAlsoUnreadOnesAndThoseOfCollapsedGr
     const int scrolled = view.verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
     ASSERT_LT(Model().LoadedRowCount(), 151u);
+    const size_t loaded = Model().LoadedRowCount();
     Click("BitBtn1");
     EXPECT_EQ(Grid().CurrentPosition(), 60u);
     EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
+    // The lines were read again from the list for the file, not into the grid.
+    EXPECT_EQ(Model().LoadedRowCount(), loaded);
 
     // Moved, sorted and grouped, the groups collapsed.
     Grid().Header()->moveSection(Grid().Header()->visualIndex(Model().ColumnOf("je")), 0);
