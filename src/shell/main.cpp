@@ -1,7 +1,6 @@
 // The program: splash, start-up windows, login, then the main window until it is closed.
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
 #include <QWidget>
@@ -22,6 +21,7 @@
 #include "shell/startup_windows.h"
 #include "storage/ledger_database.h"
 #include "ui/application.h"
+#include "ui/busy_cursor.h"
 #include "ui/error_guard.h"
 #include "ui/message_service.h"
 #include "ui/save_file_service.h"
@@ -53,11 +53,7 @@ int Run(money::MessageService& messages) {
   money::LedgerDatabase database;
   money::DialogSaveFileService save_files;
   // The first opening of a large ledger of an earlier build adds its new indexes: seconds under the splash.
-  struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  };
-  auto busy = std::make_unique<BusyCursor>();
+  auto busy = std::make_unique<money::BusyCursor>();
   const money::StartupWindows windows(database, messages, save_files,
                                       std::filesystem::path(QCoreApplication::applicationFilePath().toStdString()));
   // A ledger opened for reading only stays as it was, and its folder may take no backup anyway.

@@ -11,6 +11,7 @@
 #include "text/tree_text_export.h"
 #include "storage/ledger_database.h"
 #include "storage/settings_file.h"
+#include "ui/busy_cursor.h"
 #include "ui/error_guard.h"
 #include "ui/named_widgets.h"
 #include "ui/print_preview.h"
@@ -53,6 +54,8 @@ SubjectTreeQueryWindow::SubjectTreeQueryWindow(const SubjectTreeQueryKind& kind,
   setObjectName(QString::fromUtf8(kind_.form_name));
   setWindowTitle(QString::fromStdString(texts_.caption));
   BuildControls();
+  // All years of a large ledger's activity take most of a second.
+  const BusyCursor busy;
   tree_->Open(services_.database.OpenQuery(texts_.select_text), kind_.key_field, kParentField);
 }
 

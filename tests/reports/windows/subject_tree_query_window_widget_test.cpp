@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -276,6 +278,22 @@ TEST_F(TreeQueryWindowTest, PeriodWindowsKeepTheirOwnRanges) {
   ASSERT_TRUE(late.Tree().FindRow("1002"));
   EXPECT_EQ(late.Tree().FindRow("3002")->Number("ye"), 27.5);
   EXPECT_TRUE(messages_.errors.isEmpty());
+}
+
+// The query runs under the busy cursor, which is gone once the window is made.
+TEST_F(TreeQueryWindowTest, ThePeriodsQueryRunsUnderTheBusyCursor) {
+  const TreeQueryTexts texts = PeriodQueryTexts(db_, kEarlyMarch);
+  std::vector<bool> busy_while_run;
+  db_.SetStatementObserver([&](std::string_view text) {
+    if (text == texts.select_text) {
+      busy_while_run.push_back(QGuiApplication::overrideCursor() != nullptr &&
+                               QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    }
+  });
+  Open(kPeriodQueryKind, texts);
+  db_.SetStatementObserver(nullptr);
+  EXPECT_EQ(busy_while_run, std::vector<bool>{true});
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(TreeQueryWindowTest, EmptyPeriodGivesAnEmptyTreeAndADetailOfEveryLineInTheRange) {
