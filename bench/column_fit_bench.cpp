@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QHeaderView>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -26,21 +25,6 @@ namespace money {
 namespace {
 
 constexpr const char* kIncomeList = "select * from B_SZ where lb=1 order by lsh desc";
-
-QApplication& FitApplication() {
-  static int argc = 1;
-  static char name[] = "money_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
-
-std::filesystem::path FitLedger() {
-  const char* file = std::getenv("MONEY_BENCH_LEDGER");
-  if (file == nullptr || *file == '\0') throw std::runtime_error("MONEY_BENCH_LEDGER names no ledger");
-  return file;
-}
 
 // Raw SQLite: the first `rows` rows of the list, every column read as text.
 long long RawFirstRows(const std::filesystem::path& file, int rows) {
@@ -61,9 +45,9 @@ long long RawFirstRows(const std::filesystem::path& file, int rows) {
 
 void BM_GroupedJournalColumnFit(benchmark::State& state) {
   Guarded(state, [&] {
-    FitApplication();
+    OffscreenApplication();
     LedgerDatabase database;
-    database.Open(FitLedger());
+    database.Open(SampleLedgerFile());
     GroupGrid grid;
     grid.SetColumns({PlainColumn("lsh", "流水号", 65), PlainColumn("ymd", "时间", 74), PlainColumn("zy", "摘要", 146),
                      PlainColumn("je", "金额", 96, "0.00;-0.00"), PlainColumn("kmbhs", "源(收入)科目编号", 78),
@@ -88,7 +72,7 @@ void BM_GroupedJournalColumnFit(benchmark::State& state) {
           }
         },
         [&] { GrowColumnsToContent(*grid.View(), not_group); },
-        [&] { benchmark::DoNotOptimize(RawFirstRows(FitLedger(), kMeasuredRows)); });
+        [&] { benchmark::DoNotOptimize(RawFirstRows(SampleLedgerFile(), kMeasuredRows)); });
     state.counters["rows"] = static_cast<double>(grid.Model()->DataRowCount());
     state.counters["groups"] = static_cast<double>(grid.Model()->rowCount());
   });

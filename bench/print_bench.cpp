@@ -33,21 +33,6 @@
 namespace money {
 namespace {
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "money_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
-
-std::filesystem::path Ledger() {
-  const char* file = std::getenv("MONEY_BENCH_LEDGER");
-  if (file == nullptr || *file == '\0') throw std::runtime_error("MONEY_BENCH_LEDGER names no ledger");
-  return file;
-}
-
 std::string Root() {
   const char* root = std::getenv("MONEY_BENCH_ROOT");
   return root == nullptr || *root == '\0' ? "3" : root;
@@ -96,7 +81,7 @@ long long RawLinesWithEntries(const std::filesystem::path& file, const std::stri
 
 // Opens the subject detail ledger of the root and runs `work` while it is shown.
 void WithDetailLedger(LedgerDatabase& database, const std::function<void(DetailLedgerWindow&)>& work) {
-  Application();
+  OffscreenApplication();
   DialogMessageService messages;
   DialogSaveFileService save_files;
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
@@ -115,7 +100,7 @@ void BM_WholeRootPrintAndExport(benchmark::State& state) {
   Guarded(state, [&] {
     const auto operation = static_cast<Operation>(state.range(0));
     LedgerDatabase database;
-    database.Open(Ledger());
+    database.Open(SampleLedgerFile());
     const std::string lines_text = SubjectDetailRequest(Root(), "").detail_query;
     const std::filesystem::path sheet = std::filesystem::temp_directory_path() / "money_bench.xls";
     double growth_mb = 0;
@@ -140,7 +125,7 @@ void BM_WholeRootPrintAndExport(benchmark::State& state) {
             }));
           });
         },
-        [&] { benchmark::DoNotOptimize(RawLinesWithEntries(Ledger(), lines_text)); });
+        [&] { benchmark::DoNotOptimize(RawLinesWithEntries(SampleLedgerFile(), lines_text)); });
     state.counters["rss_growth_mb"] = growth_mb;
     if (operation == Operation::kPreview) state.counters["pages"] = pages;
     std::filesystem::remove(sheet);

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -17,6 +19,21 @@ double SecondsOf(const std::function<void()>& operation) {
 }
 
 }  // namespace
+
+QApplication& OffscreenApplication() {
+  static int argc = 1;
+  static char name[] = "money_bench";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication application(argc, argv);
+  return application;
+}
+
+std::filesystem::path SampleLedgerFile() {
+  const char* file = std::getenv("MONEY_BENCH_LEDGER");
+  if (file == nullptr || *file == '\0') throw std::runtime_error("MONEY_BENCH_LEDGER names no ledger");
+  return file;
+}
 
 WorkFolder::WorkFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "money-bench-XXXXXX").string();

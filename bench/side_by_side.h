@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +15,11 @@ namespace money {
 // the counters give both means ("ours_us", "raw_us") and "ratio", ours over raw.
 void CompareAlternately(benchmark::State& state, const std::function<void()>& prepare,
                         const std::function<void()>& ours, const std::function<void()>& raw);
+
+// The application object of the benchmarks that drive windows, on the offscreen platform unless told.
+QApplication& OffscreenApplication();
+// The large sample ledger the window benchmarks read (MONEY_BENCH_LEDGER, a copy). Throws when unset.
+std::filesystem::path SampleLedgerFile();
 
 // A temporary folder removed with its files.
 class WorkFolder {
