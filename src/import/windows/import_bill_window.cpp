@@ -35,7 +35,7 @@ constexpr const char* kColumnCaptions[] = {"导入", "行号", "日期", "类别
 constexpr int kColumnWidths[] = {40, 44, 80, 44, 104, 196, 150, 150, 400};
 constexpr const char* kKindNames[] = {"收入", "支出", "转帐"};
 constexpr const char* kAmountFormat = "0.00";
-// Wide enough for the reasons in the last column, within the frame's client area.
+// Wide enough for the reasons in the last column; the registry keeps it inside the client area.
 constexpr QSize kOpeningSize(1270, 560);
 constexpr int kProgressDelayMs = 500;
 // Item data of a subject cell: the code, and the class of the subjects it may take.
@@ -162,8 +162,7 @@ void ImportBillWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  QWidget& frame = FrameOf(*this);
-  frame.resize(frame.parentWidget() == nullptr ? kOpeningSize : kOpeningSize.boundedTo(frame.parentWidget()->size()));
+  FrameOf(*this).resize(kOpeningSize);
 }
 
 void ImportBillWindow::ChooseBill() {
