@@ -35,6 +35,7 @@ constexpr const char* kColumnCaptions[] = {"导入", "行号", "日期", "类别
 constexpr int kColumnWidths[] = {40, 44, 80, 44, 104, 196, 150, 150, 400};
 constexpr const char* kKindNames[] = {"收入", "支出", "转帐"};
 constexpr const char* kAmountFormat = "0.00";
+constexpr const char* kRulesFileLabel = "规则文件：";
 // Wide enough for the reasons in the last column; the registry keeps it inside the client area.
 constexpr QSize kOpeningSize(1270, 560);
 constexpr int kProgressDelayMs = 500;
@@ -98,7 +99,7 @@ void ImportBillWindow::BuildControls() {
   closed_box_->setObjectName(QStringLiteral("CheckBox2"));
   file_label_ = new QLabel(this);
   file_label_->setObjectName(QStringLiteral("Label1"));
-  rules_label_ = new QLabel(QStringLiteral("规则文件：") + QString::fromStdString(rules_file_.string()), this);
+  rules_label_ = new QLabel(QString::fromUtf8(kRulesFileLabel) + QString::fromStdString(rules_file_.string()), this);
   rules_label_->setObjectName(QStringLiteral("Label2"));
 
   grid_ = new QTableWidget(0, kColumnCount, this);
@@ -192,7 +193,7 @@ void ImportBillWindow::Propose(bool keep_choices) {
                            grid_->item(row, kTick)->checkState() == Qt::Checked};
   }
   const ImportRules rules = ReadRulesFile(rules_file_);
-  QString rules_text = QStringLiteral("规则文件：") + QString::fromStdString(rules_file_.string());
+  QString rules_text = QString::fromUtf8(kRulesFileLabel) + QString::fromStdString(rules_file_.string());
   if (!rules.problems.empty()) {
     rules_text += QStringLiteral("  ") +
                   QString::fromStdString(FillPattern(kRulesProblemsNote, {std::to_string(rules.problems.size())}));
