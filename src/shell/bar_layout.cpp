@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QToolBar>
 
+#include <algorithm>
 #include <string>
 
 #include "storage/settings_file.h"
@@ -60,6 +61,15 @@ void SaveBarLayout(const QMainWindow& window, const std::vector<BarItems>& bars,
 void LoadBarLayout(QMainWindow& window, const std::vector<BarItems>& bars, const BarItemLookup& lookup,
                    const std::filesystem::path& file) {
   const SettingsFile layout(file);
+  const QByteArray built_in = window.saveState();
+  const std::string state = layout.ReadString(kLayoutSection, kStateKey, "");
+  window.restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+  const bool none_shown =
+      std::all_of(bars.begin(), bars.end(), [](const BarItems& bar) { return bar.bar->isHidden(); });
+  if (none_shown) {
+    window.restoreState(built_in);
+    return;
+  }
   constexpr const char* kMissing = "\x01";
   for (const BarItems& bar : bars) {
     const std::string items = layout.ReadString(Utf8(bar.bar->objectName()), kItemsKey, kMissing);
@@ -67,8 +77,6 @@ void LoadBarLayout(QMainWindow& window, const std::vector<BarItems>& bars, const
     const QString names = QString::fromStdString(items);
     ReplaceItems(*bar.holder, names.isEmpty() ? QStringList() : names.split(QLatin1Char(',')), lookup);
   }
-  const std::string state = layout.ReadString(kLayoutSection, kStateKey, "");
-  window.restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
 }
 
 }  // namespace money

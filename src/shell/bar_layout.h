@@ -28,9 +28,9 @@ using BarItemLookup = std::function<QAction*(const QString& name)>;
 // Throws SettingsWriteError when the file cannot be written.
 void SaveBarLayout(const QMainWindow& window, const std::vector<BarItems>& bars, const std::filesystem::path& file);
 
-// Loads a file written by SaveBarLayout: each bar gets back its saved items (names that no item has are
-// skipped), then the window its bar state. A bar without saved items, or a damaged state, keeps what it
-// has.
+// Loads a file written by SaveBarLayout: the window gets back its bar state, then each bar its saved items
+// (names that no item has are skipped). A bar without saved items, or a damaged state, keeps what it has.
+// A layout in which no bar is shown would leave no way to any command: it is not loaded at all.
 void LoadBarLayout(QMainWindow& window, const std::vector<BarItems>& bars, const BarItemLookup& lookup,
                    const std::filesystem::path& file);
 

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 #include "shell/command_actions.h"
 #include "shell/menu_bar_style.h"
 #include "ui/record_navigator.h"
@@ -75,6 +77,7 @@ BarManager::BarManager(QMainWindow& window, const CommandActions& commands, cons
   navigator_bar_ = NewBar(window_, QStringLiteral("DBNavigator"));
   for (QAction* action : navigator_.Actions()) navigator_bar_->addAction(action);
 
+  main_menu_bar_->toggleViewAction()->setEnabled(false);
   window_.addToolBar(Qt::TopToolBarArea, main_menu_bar_);
   window_.addToolBarBreak(Qt::TopToolBarArea);
   window_.addToolBar(Qt::TopToolBarArea, tool_bar_);
@@ -129,6 +132,29 @@ void BarManager::SaveLayout(const std::filesystem::path& file) const { SaveBarLa
 
 void BarManager::LoadLayout(const std::filesystem::path& file) {
   LoadBarLayout(window_, Bars(), [this](const QString& name) { return Item(name); }, file);
+  floating_bars_.clear();
+  for (QToolBar* bar : {main_menu_bar_, tool_bar_, navigator_bar_}) {
+    const bool shown = !bar->isHidden() || bar == main_menu_bar_;
+    if (bar->isFloating() && shown) {
+      bar->hide();
+      floating_bars_.push_back(bar);
+    } else if (shown) {
+      bar->setHidden(false);
+    }
+  }
+}
+
+void BarManager::ShowFloatingBars() {
+  const QRect room = window_.geometry();
+  for (QToolBar* bar : floating_bars_) {
+    const QRect bounds = bar->geometry();
+    const int left = std::clamp(bounds.left(), room.left(), std::max(room.left(), room.right() + 1 - bounds.width()));
+    const int top = std::clamp(bounds.top(), room.top(), std::max(room.top(), room.bottom() + 1 - bounds.height()));
+    bar->move(left, top);
+    bar->show();
+    bar->raise();
+  }
+  floating_bars_.clear();
 }
 
 }  // namespace money

@@ -22,7 +22,8 @@ class RecordNavigator;
 
 // The main window's bars: the main menu bar "主菜单" (a menu bar carried by a tool bar, so that it docks
 // and moves like the others), the tool bar "工具栏" and the record-navigation bar "DBNavigator", all
-// docked at the top, with their look (Flat, Enhanced, Standard) and large or small icons.
+// docked at the top, with their look (Flat, Enhanced, Standard) and large or small icons. The main menu
+// bar, the way to every command, cannot be hidden from the bars' list.
 class BarManager : public QObject {
   Q_OBJECT
 
@@ -42,7 +43,10 @@ class BarManager : public QObject {
   void SetLargeIcons(bool on);
 
   void SaveLayout(const std::filesystem::path& file) const;
+  // A floating bar of the file waits for ShowFloatingBars; a hidden main menu bar is shown again.
   void LoadLayout(const std::filesystem::path& file);
+  // When the main window is shown: the floating bars of the loaded layout come up on top of it, inside it.
+  void ShowFloatingBars();
 
  private:
   QMenu* AddMenu(const QString& name, const QString& caption, const std::vector<const char*>& items);
@@ -57,6 +61,7 @@ class BarManager : public QObject {
   QToolBar* main_menu_bar_ = nullptr;
   QToolBar* tool_bar_ = nullptr;
   QToolBar* navigator_bar_ = nullptr;
+  std::vector<QToolBar*> floating_bars_;
   BarLook look_ = BarLook::kFlat;
   bool large_icons_ = false;
 };

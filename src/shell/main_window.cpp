@@ -163,6 +163,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   });
 }
 
+// Bars left floating come back only now, over the window, not beside the login dialog.
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  bars_->ShowFloatingBars();
+}
+
 void MainWindow::SaveBarsAndLook() {
   bars_->SaveLayout(BarLayoutFilePath(program_folder_));
   SettingsFile settings(settings_path_);

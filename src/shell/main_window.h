@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow, public LoginTarget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ConnectCommand(const char* name, std::function<void()> handler);

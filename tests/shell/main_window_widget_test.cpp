@@ -15,6 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionToolBar>
+#include <QTest>
 #include <QThread>
 #include <QToolBar>
 
@@ -461,7 +464,7 @@ TEST_F(MainWindowTest, BarLayoutComesBackAsSaved) {
   main_->addToolBar(Qt::BottomToolBarArea, &bars.ToolBar());
   bars.ToolBar().removeAction(main_->Command("N108"));
   main_->insertToolBarBreak(&bars.NavigatorBar());
-  bars.MainMenuBar().hide();
+  bars.ToolBar().hide();
   const QString tool_items = Items(bars.ToolBar());
   ASSERT_TRUE(main_->close());
   ASSERT_TRUE(std::filesystem::exists(LayoutFile()));
@@ -473,7 +476,7 @@ TEST_F(MainWindowTest, BarLayoutComesBackAsSaved) {
   EXPECT_FALSE(loaded.ToolBar().actions().contains(main_->Command("N108")));
   EXPECT_EQ(main_->toolBarArea(&loaded.NavigatorBar()), Qt::TopToolBarArea);
   EXPECT_TRUE(main_->toolBarBreak(&loaded.NavigatorBar()));
-  EXPECT_TRUE(loaded.MainMenuBar().isHidden());
+  EXPECT_TRUE(loaded.ToolBar().isHidden());
   EXPECT_FALSE(loaded.NavigatorBar().isHidden());
   EXPECT_EQ(Items(loaded.Menus()), "数据录入,数据查询,窗口,系统管理,|,帮助");
   Trigger("N26");  // the commands of the rebuilt bars still work
@@ -488,6 +491,92 @@ TEST_F(MainWindowTest, DamagedLayoutFileKeepsTheBuiltInBars) {
   EXPECT_EQ(Items(bars.NavigatorBar()), "First,Prior,Next,Last,Refresh");
   EXPECT_TRUE(main_->toolBarBreak(&bars.ToolBar()));
   EXPECT_FALSE(bars.NavigatorBar().isHidden());
+}
+
+// The bars' right-click list cannot hide the main menu bar; one hidden in a layout file of an earlier
+// run is shown again.
+TEST_F(MainWindowTest, MainMenuBarStaysAsTheWayBack) {
+  main_->show();
+  BarManager& bars = main_->Bars();
+  QStringList enabled;
+  {
+    const std::unique_ptr<QMenu> list(main_->createPopupMenu());
+    ASSERT_NE(list, nullptr);
+    for (QAction* action : list->actions()) {
+      if (action->text() == QStringLiteral("主菜单")) EXPECT_FALSE(action->isEnabled());
+      if (!action->isEnabled()) continue;
+      enabled << action->text();
+      action->trigger();
+    }
+  }
+  EXPECT_EQ(enabled, (QStringList{"工具栏", "DBNavigator"}));
+  EXPECT_TRUE(bars.MainMenuBar().isVisible());
+  EXPECT_FALSE(bars.ToolBar().isVisible());
+
+  bars.NavigatorBar().show();
+  bars.MainMenuBar().hide();  // as an earlier run could leave it
+  ASSERT_TRUE(main_->close());
+  main_ = NewWindow();
+  main_->show();
+  EXPECT_TRUE(main_->Bars().MainMenuBar().isVisible());
+  EXPECT_FALSE(main_->Bars().ToolBar().isVisible());
+  EXPECT_TRUE(main_->Bars().NavigatorBar().isVisible());
+}
+
+// A layout file in which every bar is hidden is read as the built-in layout, items and rows too.
+TEST_F(MainWindowTest, LayoutWithEveryBarHiddenIsReadAsBuilt) {
+  main_->show();
+  BarManager& bars = main_->Bars();
+  main_->addToolBar(Qt::BottomToolBarArea, &bars.ToolBar());
+  bars.ToolBar().removeAction(main_->Command("N108"));
+  for (QToolBar* bar : {&bars.MainMenuBar(), &bars.ToolBar(), &bars.NavigatorBar()}) bar->hide();
+  ASSERT_TRUE(main_->close());
+
+  main_ = NewWindow();
+  main_->show();
+  const BarManager& loaded = main_->Bars();
+  for (const QToolBar* bar : {&loaded.MainMenuBar(), &loaded.ToolBar(), &loaded.NavigatorBar()}) {
+    EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+    EXPECT_EQ(main_->toolBarArea(bar), Qt::TopToolBarArea) << bar->objectName().toStdString();
+  }
+  EXPECT_TRUE(main_->toolBarBreak(&loaded.ToolBar()));
+  EXPECT_TRUE(loaded.ToolBar().actions().contains(main_->Command("N108")));
+}
+
+// Drags a bar by its handle far out of its window, where it floats.
+void DragOut(QToolBar& bar) {
+  QStyleOptionToolBar option;
+  option.initFrom(&bar);
+  option.features = QStyleOptionToolBar::Movable;
+  option.state |= QStyle::State_Horizontal;
+  const QPoint handle = bar.style()->subElementRect(QStyle::SE_ToolBarHandle, &option, &bar).center();
+  QTest::mousePress(&bar, Qt::LeftButton, {}, handle);
+  for (int step = 1; step <= 10; ++step) {
+    const QPoint global = bar.mapToGlobal(handle + QPoint(60 * step, 70 * step));
+    QMouseEvent move(QEvent::MouseMove, bar.mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&bar, &move);
+  }
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromGlobal(bar.mapToGlobal(handle)));
+}
+
+// A bar left floating waits, hidden, until the main window is shown (the login comes first), and then
+// comes up over the main window.
+TEST_F(MainWindowTest, FloatingBarComesBackOnlyOverTheShownMainWindow) {
+  main_->show();
+  DragOut(main_->Bars().NavigatorBar());
+  ASSERT_TRUE(main_->Bars().NavigatorBar().isFloating());
+  ASSERT_TRUE(main_->close());
+
+  main_ = NewWindow();
+  const QToolBar& navigator = main_->Bars().NavigatorBar();
+  EXPECT_TRUE(navigator.isFloating());
+  EXPECT_FALSE(navigator.isVisible());
+  main_->setGeometry(40, 30, 700, 500);
+  main_->show();
+  EXPECT_TRUE(navigator.isVisible());
+  EXPECT_TRUE(navigator.isFloating());
+  EXPECT_TRUE(main_->geometry().contains(navigator.geometry()))
+      << navigator.geometry().x() << "," << navigator.geometry().y();
 }
 
 }  // namespace
