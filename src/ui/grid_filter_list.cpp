@@ -1,5 +1,7 @@
 #include "ui/grid_filter_list.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -30,6 +32,23 @@ void GridFilterList::Choose(const std::optional<std::string>& value) {
   }
   const auto found = std::find(values_.begin(), values_.end(), *value);
   if (found != values_.end()) ChooseRow(static_cast<int>(found - values_.begin()) + 1);
+}
+
+// Esc closes the list. While it is open every press comes to it, also one outside it, which the scroll
+// area would pass over without a word: such a press closes it.
+bool GridFilterList::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonPress) {
+    const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    if (!QRect(mapToGlobal(QPoint(0, 0)), size()).contains(global)) {
+      close();
+      return true;
+    }
+  }
+  return QListView::event(event);
 }
 
 void GridFilterList::ChooseRow(int row) {

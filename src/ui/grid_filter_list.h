@@ -14,7 +14,8 @@ inline constexpr const char* kFilterAll = "(全部)";
 inline constexpr const char* kFilterBlank = "(空白)";
 
 // The value filter's drop-down under a column header: "(全部)" and then every value the column shows.
-// Choosing "(全部)" lifts the column's filter; choosing a value keeps the rows showing that value.
+// Choosing "(全部)" lifts the column's filter; choosing a value keeps the rows showing that value. Esc, or
+// a click anywhere outside the list, closes it and changes nothing.
 class GridFilterList : public QListView {
   Q_OBJECT
 
@@ -23,6 +24,9 @@ class GridFilterList : public QListView {
 
   // Chooses the row of a value (nullopt: "(全部)"), as a click does.
   void Choose(const std::optional<std::string>& value);
+
+ protected:
+  bool event(QEvent* event) override;
 
  signals:
   // nullopt: every value.
