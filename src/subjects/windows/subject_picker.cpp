@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <set>
 #include <vector>
 
 #include "storage/ledger_database.h"
@@ -128,7 +129,7 @@ void SubjectPicker::BuildControls() {
 
 void SubjectPicker::ReadList() {
   if (list_open_) {
-    tree_->Refresh();
+    RefreshExpanded();
   } else {
     tree_->Open(database_.OpenQuery(ClassListQuery(class_)), "id", "parentid");
     tree_->expandAll();
@@ -141,6 +142,22 @@ void SubjectPicker::ReadList() {
     listed.push_back(ListedOf(model.RowOf(model.IndexOfQueryRow(row))));
   }
   loaded_.Replace(class_, std::move(listed));
+}
+
+// Branches stay as the operator left them; every other one, new or grown from a leaf, is expanded as at
+// creation. The focused subject stays focused.
+void SubjectPicker::RefreshExpanded() {
+  const TreeListModel& model = tree_->Model();
+  std::set<std::string> collapsed;
+  for (size_t row = 0; row < model.NodeCount(); ++row) {
+    const QModelIndex index = model.IndexOfQueryRow(row);
+    if (model.hasChildren(index) && !tree_->isExpanded(index)) collapsed.insert(model.KeyOf(index));
+  }
+  tree_->Refresh();
+  for (size_t row = 0; row < model.NodeCount(); ++row) {
+    const QModelIndex index = model.IndexOfQueryRow(row);
+    if (model.hasChildren(index) && !collapsed.contains(model.KeyOf(index))) tree_->setExpanded(index, true);
+  }
 }
 
 // An empty list picks empty texts and level 0; the dialog's own checks refuse an empty code.

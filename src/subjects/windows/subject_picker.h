@@ -51,6 +51,7 @@ class SubjectPicker : public QDialog {
  private:
   void BuildControls();
   void Pick();
+  void RefreshExpanded();
 
   SubjectClass class_;
   LedgerDatabase& database_;

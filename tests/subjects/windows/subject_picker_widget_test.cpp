@@ -225,6 +225,29 @@ TEST_F(SubjectPickerTest, SubjectAddedAfterLoadingIsMissingUntilRefresh) {
   EXPECT_TRUE(messages_.errors.isEmpty());
 }
 
+// After "刷新" the branches the operator collapsed stay collapsed; a new branch, and a leaf that has grown
+// children, show expanded as at creation; the focused subject keeps the focus.
+TEST_F(SubjectPickerTest, RefreshExpandsNewBranchesAndKeepsTheFocus) {
+  SubjectPicker& picker = Picker(SubjectClass::kSavings);
+  picker.show();
+  TreeList& tree = TreeOf(SubjectClass::kSavings);
+  tree.collapse(tree.Model().IndexOfKey("3001"));
+  ASSERT_TRUE(tree.FocusKey("3002"));
+  for (const auto& [code, name] : {std::pair{"3001002", "定期"}, std::pair{"3002001", "钱包"},
+                                   std::pair{"3002001001", "零钱"}, std::pair{"3003", "支付宝"},
+                                   std::pair{"3003001", "余额宝"}}) {
+    AddSubject(code, name);
+  }
+  Button(SubjectClass::kSavings, "BitBtn1").click();
+  const TreeListModel& model = tree.Model();
+  for (const char* expanded : {"3002", "3002001", "3003"}) {
+    EXPECT_TRUE(tree.isExpanded(model.IndexOfKey(expanded))) << expanded;
+  }
+  EXPECT_FALSE(tree.isExpanded(model.IndexOfKey("3001")));
+  EXPECT_EQ(tree.CurrentText("id"), "3002");
+  EXPECT_TRUE(messages_.errors.isEmpty());
+}
+
 struct Route {
   SubjectClass picker;
   const char* tag;
