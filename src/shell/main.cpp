@@ -14,6 +14,7 @@
 #include "access/windows/login_dialog.h"
 #include "import/import_rules.h"
 #include "import/windows/starter_chart_offer.h"
+#include "shell/input_method.h"
 #include "shell/ledger_backups.h"
 #include "shell/main_window.h"
 #include "shell/shell_messages.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", money::kNoDisplayMessage);
     return 1;
   }
+  money::UseRunningInputMethod();
   money::DialogMessageService messages;
   money::Application application(argc, argv, messages);
   try {
