@@ -503,7 +503,9 @@ TEST_F(MainWindowTest, MainMenuBarStaysAsTheWayBack) {
     const std::unique_ptr<QMenu> list(main_->createPopupMenu());
     ASSERT_NE(list, nullptr);
     for (QAction* action : list->actions()) {
-      if (action->text() == QStringLiteral("主菜单")) EXPECT_FALSE(action->isEnabled());
+      if (action->text() == QStringLiteral("主菜单")) {
+        EXPECT_FALSE(action->isEnabled());
+      }
       if (!action->isEnabled()) continue;
       enabled << action->text();
       action->trigger();
