@@ -73,7 +73,7 @@ StoreOutcome InsertSubject(LedgerDatabase& database, const Subject& subject) {
     return StoreOutcome::kStored;
   } catch (const DatabaseError& error) {
     if (error.ExtendedCode() == SQLITE_CONSTRAINT_PRIMARYKEY) return StoreOutcome::kDuplicateCode;
-    return StoreOutcome::kFailed;
+    throw;
   }
 }
 
@@ -104,7 +104,8 @@ DeleteOutcome DeleteSubject(LedgerDatabase& database, std::string_view code) {
     database.ExecuteOwn("delete from B_KM where id=?", {id});
     return DeleteOutcome::kDeleted;
   } catch (const DatabaseError& error) {
-    return IsConstraintFailure(error) ? DeleteOutcome::kInUse : DeleteOutcome::kFailed;
+    if (IsConstraintFailure(error)) return DeleteOutcome::kInUse;
+    throw;
   }
 }
 

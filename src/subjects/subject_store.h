@@ -21,8 +21,8 @@ struct Subject {
 };
 
 enum class NewChildProblem { kNone, kParentTooDeep, kEmptyName, kSegmentLength };
-enum class StoreOutcome { kStored, kDuplicateCode, kFailed };
-enum class DeleteOutcome { kDeleted, kClassRoot, kHasChildren, kInUse, kFailed };
+enum class StoreOutcome { kStored, kDuplicateCode };
+enum class DeleteOutcome { kDeleted, kClassRoot, kHasChildren, kInUse };
 
 std::optional<Subject> FindSubject(LedgerDatabase& database, std::string_view code);
 
@@ -33,7 +33,8 @@ int RequiredChildCodeLength(const Subject& parent);
 // The row of a new child; CheckNewChild must have found no problem.
 Subject NewChildRow(const Subject& parent, std::string_view typed_segment, std::string_view name,
                     std::string_view note);
-// Stores a new subject; the store refuses a code that exists already.
+// Stores a new subject; the store refuses a code that exists already. Throws DatabaseError on any other
+// failure.
 StoreOutcome InsertSubject(LedgerDatabase& database, const Subject& subject);
 
 // Renames a subject and changes its note, rebuilding the long names of the subject and of every
@@ -45,7 +46,8 @@ void RenameSubject(LedgerDatabase& database, const Subject& subject, std::string
 // column is refused and the stored note stays).
 void UpdateNote(LedgerDatabase& database, std::string_view code, std::string_view note);
 
-// Deletes a subject that is no class root, has no children and is used by no entry or line.
+// Deletes a subject that is no class root, has no children and is used by no entry or line. Throws
+// DatabaseError when the store fails otherwise.
 DeleteOutcome DeleteSubject(LedgerDatabase& database, std::string_view code);
 
 }  // namespace money

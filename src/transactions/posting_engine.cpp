@@ -7,6 +7,7 @@
 #include "storage/sql_text.h"
 #include "subjects/subject_codes.h"
 #include "storage/database_messages.h"
+#include "storage/save_failure.h"
 #include "transactions/entry_input.h"
 
 namespace money {
@@ -87,8 +88,7 @@ PostingResult InTransaction(LedgerDatabase& database, long long serial, const st
     result.ok = true;
   } catch (const DatabaseError& error) {
     // When the ledger file itself failed (busy, read-only, full), the operator learns which.
-    result.message = IsFileFailure(error.Code()) ? std::string(kSaveFailedMessage) + "\n" + error.what()
-                                                 : kSaveFailedMessage;
+    result.message = SaveFailedText(error);
     result.detail = error.what();
   } catch (const std::exception& error) {
     result.message = kSaveFailedMessage;

@@ -6,7 +6,8 @@
 
 #include "subjects/windows/subject_dialog_rows.h"
 #include "subjects/subject_messages.h"
-#include "storage/database_messages.h"
+#include "storage/database_error.h"
+#include "storage/save_failure.h"
 #include "ui/message_service.h"
 #include "ui/named_widgets.h"
 
@@ -75,15 +76,19 @@ void AddSubjectDialog::Save() {
     case NewChildProblem::kNone:
       break;
   }
-  switch (InsertSubject(database_, NewChildRow(parent_, segment, name, note_edit_->text().toStdString()))) {
+  StoreOutcome outcome;
+  try {
+    outcome = InsertSubject(database_, NewChildRow(parent_, segment, name, note_edit_->text().toStdString()));
+  } catch (const DatabaseError& error) {
+    messages_.Inform(this, QString::fromStdString(SaveFailedText(error)));
+    return;
+  }
+  switch (outcome) {
     case StoreOutcome::kStored:
       accept();
       return;
     case StoreOutcome::kDuplicateCode:
       messages_.Inform(this, QString::fromUtf8(kDuplicateSubjectCode));
-      return;
-    case StoreOutcome::kFailed:
-      messages_.Inform(this, QString::fromUtf8(kSaveFailedMessage));
       return;
   }
 }

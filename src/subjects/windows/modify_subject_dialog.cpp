@@ -7,7 +7,7 @@
 #include "subjects/subject_codes.h"
 #include "subjects/windows/subject_dialog_rows.h"
 #include "subjects/subject_messages.h"
-#include "storage/database_messages.h"
+#include "storage/save_failure.h"
 #include "ui/message_service.h"
 
 namespace money {
@@ -46,8 +46,8 @@ void ModifySubjectDialog::Save() {
   }
   try {
     RenameSubject(database_, subject_, name, Trimmed(note_edit_->text().toStdString()));
-  } catch (const DatabaseError&) {
-    messages_.Inform(this, QString::fromUtf8(kSaveFailedMessage));
+  } catch (const DatabaseError& error) {
+    messages_.Inform(this, QString::fromStdString(SaveFailedText(error)));
     return;
   }
   accept();

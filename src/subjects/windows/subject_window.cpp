@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "storage/database_messages.h"
+#include "storage/database_error.h"
+#include "storage/save_failure.h"
 #include "storage/ledger_database.h"
 #include "storage/settings_file.h"
 #include "subjects/chart_queries.h"
@@ -153,7 +154,14 @@ void SubjectMaintenanceWindow::DeleteFocused() {
   StoreTypedNote();
   const std::optional<TreeRow> row = tree_->CurrentRow();
   if (!row) return;
-  switch (DeleteSubject(database_, row->Text("id"))) {
+  DeleteOutcome outcome;
+  try {
+    outcome = DeleteSubject(database_, row->Text("id"));
+  } catch (const DatabaseError& error) {
+    messages_.Inform(this, QString::fromStdString(SaveFailedText(error)));
+    return;
+  }
+  switch (outcome) {
     case DeleteOutcome::kDeleted:
       tree_->Refresh();
       return;
@@ -165,9 +173,6 @@ void SubjectMaintenanceWindow::DeleteFocused() {
       return;
     case DeleteOutcome::kInUse:
       messages_.Inform(this, QString::fromUtf8(kSubjectAlreadyUsed));
-      return;
-    case DeleteOutcome::kFailed:
-      messages_.Inform(this, QString::fromUtf8(kSaveFailedMessage));
       return;
   }
 }

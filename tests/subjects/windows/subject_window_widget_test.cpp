@@ -19,6 +19,7 @@
 #include <string>
 
 #include "shell/child_window_registry.h"
+#include "storage/database_messages.h"
 #include "storage/settings_file.h"
 #include "subjects/windows/add_subject_dialog.h"
 #include "subjects/windows/modify_subject_dialog.h"
@@ -203,6 +204,44 @@ TEST_F(SubjectWindowTest, ModifyRefusesAClassRoot) {
   }
   EXPECT_TRUE(shown_.isEmpty());
   EXPECT_EQ(FindSubject(db_, "1")->name, "收入");
+}
+
+// When the ledger file refuses the save, adding, modifying and deleting each tell the save-failed text and
+// then why; the chart stays as it was.
+TEST_F(SubjectWindowTest, ALedgerThatRefusesWritesIsNamedAfterTheSaveFailedText) {
+  db_.ExecuteOwn("pragma query_only=on", {});
+  const QString refused = QString::fromUtf8(kSaveFailedMessage) + "\n" + QString::fromUtf8(kReadOnlySentence) +
+                          "\nattempt to write a readonly database";
+  const struct {
+    const char* code;
+    const char* button;
+    std::function<void(QDialog&)> fill;
+  } cases[] = {
+      {"2", "BitBtn2",
+       [](QDialog& dialog) {
+         QTest::keyClicks(ControlOf<QLineEdit>(dialog, "dxMaskEdit1"), QStringLiteral("001"));
+         ControlOf<QLineEdit>(dialog, "dxEdit2")->setText(QStringLiteral("餐饮"));
+         ControlOf<QPushButton>(dialog, "BitBtn1")->click();
+       }},
+      {"1001", "BitBtn1",
+       [](QDialog& dialog) {
+         ControlOf<QLineEdit>(dialog, "dxEdit2")->setText(QStringLiteral("薪水"));
+         ControlOf<QPushButton>(dialog, "BitBtn1")->click();
+       }},
+      {"1001001001", "BitBtn3", nullptr},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.button);
+    messages_.informed.clear();
+    Focus(each.code);
+    on_show_ = each.fill;
+    Press(each.button);
+    EXPECT_EQ(messages_.informed, QStringList{refused});
+  }
+  db_.ExecuteOwn("pragma query_only=off", {});
+  EXPECT_FALSE(FindSubject(db_, "2001"));
+  EXPECT_EQ(FindSubject(db_, "1001")->name, "工资");
+  EXPECT_TRUE(FindSubject(db_, "1001001001"));
 }
 
 // Typed text becomes the note of the subject it was typed for once the focus moves on, not before.
