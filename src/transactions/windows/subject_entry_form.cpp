@@ -55,6 +55,11 @@ QLineEdit* NameEditorOf(const char* name, QWidget* parent) {
   QPalette palette = editor->palette();
   palette.setColor(QPalette::Base, QColor(192, 220, 192));  // light green
   editor->setPalette(palette);
+  // The box is narrower than a long name: the name shows from its start, and whole as the tooltip.
+  QObject::connect(editor, &QLineEdit::textChanged, editor, [editor](const QString& text) {
+    editor->setToolTip(text);
+    editor->setCursorPosition(0);
+  });
   return editor;
 }
 

@@ -252,6 +252,30 @@ TEST_F(EntryDialogTest, CodeAddedAfterThePickerLoadedIsRefusedUntilThePickerIsRe
   EXPECT_EQ(TextOf(dialog, "dxEdit2"), "利息");
 }
 
+// A 40-character name outgrows its narrow box: whether typed, picked or filled in, the box shows the
+// name from its start and the whole name as its tooltip; an emptied box keeps no stale tooltip.
+TEST_F(EntryDialogTest, LongSubjectNameShowsFromItsStartAndWholeAsTheTooltip) {
+  std::string long_name;
+  for (int part = 0; part < 5; ++part) long_name += "长期定期存款账户";
+  AddSubject("3003", long_name);
+  EntryDialog& dialog = Shown(EntryKind::Transfer);
+  Click(Picker(SubjectClass::kSavings), "BitBtn1");  // "刷新"
+  Type(dialog, "dxEdit1", "3003");
+  MoveFocusTo(dialog, "dxEdit3");
+  dialog.Form().ShowSubject(PickSide::kDestination, "3003", long_name);
+  for (const char* name_box : {"dxEdit2", "dxEdit4"}) {
+    SCOPED_TRACE(name_box);
+    QLineEdit* box = Editor(dialog, name_box);
+    EXPECT_EQ(box->text().size(), 40);
+    EXPECT_EQ(box->toolTip().toStdString(), long_name);
+    EXPECT_LT(box->width(), box->fontMetrics().horizontalAdvance(box->text()));  // the layout stays as it is
+    EXPECT_EQ(box->cursorPosition(), 0);
+  }
+  Type(dialog, "dxEdit1", "2009");
+  MoveFocusTo(dialog, "dxEdit3");
+  EXPECT_EQ(Editor(dialog, "dxEdit2")->toolTip(), "");
+}
+
 TEST_F(EntryDialogTest, TypedCodeNotYetLeftIsCheckedOnceBeforeTheSave) {
   EntryDialog& dialog = Shown(EntryKind::Expense);
   KeyIn(dialog, {"3001", "2001", "5", ""});
