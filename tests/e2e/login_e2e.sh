@@ -28,19 +28,7 @@ fail() {
   exit 1
 }
 
-# Polls for a visible window whose title matches; prints its id.
-wait_for_window() {
-  local title=$1 id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/display.sh"
 
 # The value of a key in a section of an INI file, exactly as stored.
 ini_value() {
@@ -58,19 +46,7 @@ fi
 grep -q "xvfb-run -a build/bin/money" "$folder/no-display.out" || fail "no hint about xvfb-run: $(cat "$folder/no-display.out")"
 [ "$(wc -l <"$folder/no-display.out")" -eq 1 ] || fail "more than one line without a display"
 
-# Xvfb writes the display number it took to descriptor 3 once it accepts connections. -noreset: by
-# default the server resets whenever its last client leaves, and the polling xdotool is such a client;
-# a program connecting during that reset is refused.
-Xvfb -displayfd 3 -nolisten tcp -ac -noreset -screen 0 1280x1024x24 3>"$folder/display" 2>"$folder/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$folder/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.1
-done
-[ -s "$folder/display" ] || fail "Xvfb did not report its display"
-export DISPLAY=":$(tr -d '[:space:]' <"$folder/display")"
-unset XAUTHORITY WAYLAND_DISPLAY
+start_display "$folder"
 
 cp "$money" "$folder/money"
 "$ledger_tool" new "$folder/money.mdb" >/dev/null
