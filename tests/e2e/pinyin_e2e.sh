@@ -69,7 +69,7 @@ controller() {
 
 daemon_answers() { controller CurrentUI; }
 
-# 0 no input context has the focus, 1 the focused one types Latin, 2 it types through the input method.
+# The focused input context types: 1 Latin, 2 through the input method (0: no context has the focus).
 im_state_is() { [ "$(fcitx5-remote)" = "$1" ]; }
 
 # The daemon's own window list shows a visible candidate window.
@@ -114,9 +114,12 @@ Layout=
 [GroupOrder]
 0=Default
 EOF
-# No pop-up naming the input method when it is switched on: the only window of the daemon that shows is
-# the candidate window.
+# Ctrl+Space switches pinyin on and off. No pop-up naming the input method when it is switched on: the
+# only window of the daemon that shows is the candidate window.
 cat >"$XDG_CONFIG_HOME/fcitx5/config" <<'EOF'
+[Hotkey/TriggerKeys]
+0=Control+space
+
 [Behavior]
 ShowInputMethodInformation=False
 EOF
@@ -195,10 +198,10 @@ xdotool key Return
 xdotool type --delay 20 12.5
 xdotool key Return
 
-# The program's window holds the daemon's focus; the switch turns pinyin on for it.
-wait_until im_state_is 1 || fail "the program's window never had the input method's focus (state $(fcitx5-remote))"
-fcitx5-remote -o
-wait_until im_state_is 2 || fail "the input method did not switch on (state $(fcitx5-remote))"
+# The switch goes the way of every key, after the Returns: to the memo, through the dialog's input
+# context to the daemon, which turns pinyin on for that context.
+xdotool key ctrl+space
+wait_until im_state_is 2 || fail "Ctrl+Space did not switch the input method on (state $(fcitx5-remote))"
 [ "$(fcitx5-remote -n)" = pinyin ] || fail "the input method switched on is $(fcitx5-remote -n)"
 
 xdotool type --delay 30 nihao
