@@ -12,7 +12,8 @@ struct QueryColumn {
 
 // What the balance query window and the period activity window differ in besides their texts
 // (BalanceQueryTexts, PeriodQueryTexts): form name, settings section and its "Windows" default, the
-// tree's key field (its parent field is "parentid" in both), the columns, and the names of three buttons.
+// tree's key field (its parent field is "parentid" in both), the columns, the names of three buttons, and
+// whether its query takes long enough on a large ledger to be read in the background.
 struct SubjectTreeQueryKind {
   const char* form_name;
   const char* settings_section;
@@ -22,6 +23,7 @@ struct SubjectTreeQueryKind {
   const char* export_button;
   const char* expand_button;
   const char* collapse_button;
+  bool reads_in_background;
 };
 
 inline constexpr const char* kQueryAmountFormat = "0.00;-0.00";
@@ -34,7 +36,8 @@ inline constexpr SubjectTreeQueryKind kBalanceQueryKind{
     {{"id", "科目编号", 131, nullptr}, {"lmc", "科目名称", 299, nullptr}, {"ye", "余额", 142, kQueryAmountFormat}},
     "BitBtn3",
     "BitBtn4",
-    "BitBtn1"};
+    "BitBtn1",
+    false};
 
 inline constexpr SubjectTreeQueryKind kPeriodQueryKind{
     "TForm15",
@@ -44,6 +47,7 @@ inline constexpr SubjectTreeQueryKind kPeriodQueryKind{
     {{"kmbh", "科目编号", 161, nullptr}, {"lmc", "科目名称", 326, nullptr}, {"ye", "发生数", 117, kQueryAmountFormat}},
     "BitBtn1",
     "BitBtn3",
-    "BitBtn4"};
+    "BitBtn4",
+    true};
 
 }  // namespace money

@@ -62,6 +62,7 @@ void GridModelLoader::Run(std::filesystem::path ledger, ListQuery query, ReadPos
         loader->reader_ = nullptr;
       }
     } forget{this};
+    if (handlers_.opened) Hand([this, names = reader.FieldNames()]() mutable { handlers_.opened(std::move(names)); });
     ReadPosition position = std::move(from);
     bool ended = false;
     while (!stopping_ && !ended) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "storage/row_cache_reader.h"
 
@@ -27,6 +29,8 @@ class GridModelLoader : public QObject {
     std::function<void(RowBatch batch)> batch_read;
     std::function<void()> finished;  // every row read
     std::function<void(const QString& message)> failed;
+    // When given: the list's field names, before its first read.
+    std::function<void(std::vector<std::string> field_names)> opened = {};
   };
 
   GridModelLoader(std::filesystem::path ledger, ListQuery query, ReadPosition from, Handlers handlers,

@@ -4,10 +4,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,9 +31,7 @@ GroupGrid::GroupGrid(QWidget* parent)
       panel_(new GroupPanel(this, this)),
       indicator_(new GridIndicator(view_, this)),
       footer_(new GridFooter(view_, header_, this)),
-      busy_timer_(new QTimer(this)),
-      progress_timer_(new QTimer(this)),
-      progress_(new QProgressDialog(this)) {
+      waiting_(new ReadWaiting(*this)) {
   // The tree view's own defaults for its header (first column fixed, no sort indicator) do not suit a grid.
   view_->setHeader(header_);
   header_->setFirstSectionMovable(true);
@@ -93,29 +89,16 @@ GroupGrid::GroupGrid(QWidget* parent)
   });
   view_->viewport()->installEventFilter(this);
 
-  busy_timer_->setSingleShot(true);
-  busy_timer_->setInterval(300);
-  connect(busy_timer_, &QTimer::timeout, this, [this] { setCursor(Qt::BusyCursor); });
-  progress_timer_->setSingleShot(true);
-  progress_timer_->setInterval(1000);
-  connect(progress_timer_, &QTimer::timeout, progress_, &QWidget::show);
-  progress_->setWindowModality(Qt::NonModal);
-  progress_->setCancelButtonText(QString::fromUtf8(kStopReadingText));
-  progress_->setRange(0, 0);
-  progress_->setAutoReset(false);
-  progress_->setAutoClose(false);
-  progress_->cancel();  // made hidden, not shown after its own delay
-  connect(progress_, &QProgressDialog::canceled, this, [this] {
+  connect(waiting_, &ReadWaiting::Canceled, this, [this] {
     waiting_action_ = nullptr;
-    EndWaiting();
     // The rows between the front and the last rows are shown already: their reading goes on.
     if (!model_->HasRowsBetween()) model_->StopLoading();
   });
   connect(model_, &GridModel::LoadProgress, this, [this](qulonglong rows) {
-    progress_->setLabelText(QString::fromUtf8(kReadingRowsText).arg(rows));
+    waiting_->SetLabel(QString::fromUtf8(kReadingRowsText).arg(rows));
   });
   connect(model_, &GridModel::LoadingEnded, this, [this] {
-    EndWaiting();
+    waiting_->End();
     std::function<void()> action = std::move(waiting_action_);
     waiting_action_ = nullptr;
     if (action && model_->IsOpen() && model_->AllRowsRead()) Guarded(action);
@@ -128,17 +111,8 @@ void GroupGrid::WhenAllRowsRead(std::function<void()> action) {
     return;
   }
   waiting_action_ = std::move(action);
-  progress_->setLabelText(QString::fromUtf8(kReadingRowsText).arg(model_->ReadRowCount()));
-  busy_timer_->start();
-  progress_timer_->start();
+  waiting_->Start(QString::fromUtf8(kReadingRowsText).arg(model_->ReadRowCount()));
   model_->LoadAllRowsInBackground();
-}
-
-void GroupGrid::EndWaiting() {
-  busy_timer_->stop();
-  progress_timer_->stop();
-  progress_->hide();
-  unsetCursor();
 }
 
 GroupGrid::~GroupGrid() = default;

@@ -14,16 +14,13 @@
 #include "storage/field_value.h"
 #include "storage/row_cache_reader.h"
 #include "ui/grid_columns.h"
+#include "ui/read_waiting.h"
 #include "ui/record_list.h"
-
-class QProgressDialog;
-class QTimer;
 
 namespace money {
 
-// While the rows an action needs are read in the background: the progress, and its button.
+// While the rows an action needs are read in the background: the progress.
 inline constexpr const char* kReadingRowsText = "正在读取，已读 %1 行…";
-inline constexpr const char* kStopReadingText = "取消";
 
 class GridFilterList;
 class GridFooter;
@@ -139,7 +136,6 @@ class GroupGrid : public QWidget, public RecordList {
   // (dropped when the reading is stopped or fails, or another action asks first). A busy cursor after
   // 0.3 s, the progress with its stop button after 1 s.
   void WhenAllRowsRead(std::function<void()> action);
-  void EndWaiting();
   void ApplyColumns();
   void SyncArrangement();
   void FocusFirstRow();
@@ -158,9 +154,7 @@ class GroupGrid : public QWidget, public RecordList {
   std::string key_field_;
   bool arrange_now_ = false;  // a sort asked for by code, not by a header click
   std::function<void()> waiting_action_;
-  QTimer* busy_timer_;
-  QTimer* progress_timer_;
-  QProgressDialog* progress_;
+  ReadWaiting* waiting_;
 };
 
 }  // namespace money

@@ -32,15 +32,43 @@ TreeList::TreeList(TreeColumns columns, QWidget* parent)
 
 TreeList::~TreeList() = default;
 
+namespace {
+
+// The rows of a query from its current row to its end.
+TreeRows ReadRows(QueryDataset& query) {
+  TreeRows rows{query.FieldNames(), {}};
+  for (; !query.Eof(); query.Next()) rows.rows.push_back(query.Row());
+  return rows;
+}
+
+}  // namespace
+
 void TreeList::Open(QueryDataset rows, std::string key_field, std::string parent_field) {
-  Load(rows, key_field, parent_field, {}, {});
+  Load(ReadRows(rows), key_field, parent_field, {}, {});
   rows_.emplace(std::move(rows));
+  reread_ = nullptr;
+  key_field_ = std::move(key_field);
+  parent_field_ = std::move(parent_field);
+}
+
+void TreeList::Open(TreeRows rows, std::string key_field, std::string parent_field, std::function<void()> reread) {
+  Load(std::move(rows), key_field, parent_field, {}, {});
+  rows_.reset();
+  reread_ = std::move(reread);
   key_field_ = std::move(key_field);
   parent_field_ = std::move(parent_field);
 }
 
 void TreeList::Refresh() {
-  if (!rows_) return;
+  if (reread_) {
+    reread_();
+  } else if (rows_) {
+    rows_->Refresh();
+    Reload(ReadRows(*rows_));
+  }
+}
+
+void TreeList::Reload(TreeRows rows) {
   std::vector<std::string> focus_keys;
   for (QModelIndex index = currentIndex(); index.isValid(); index = index.parent()) {
     focus_keys.push_back(model_->KeyOf(index));
@@ -50,15 +78,14 @@ void TreeList::Refresh() {
     const QModelIndex index = model_->IndexOfQueryRow(row);
     if (isExpanded(index)) expanded.push_back(model_->KeyOf(index));
   }
-  rows_->Refresh();
-  Load(*rows_, key_field_, parent_field_, expanded, focus_keys);
+  Load(std::move(rows), key_field_, parent_field_, expanded, focus_keys);
 }
 
-void TreeList::Load(QueryDataset& rows, std::string_view key_field, std::string_view parent_field,
+void TreeList::Load(TreeRows rows, std::string_view key_field, std::string_view parent_field,
                     const std::vector<std::string>& expanded, const std::vector<std::string>& focus_keys) {
   loading_ = true;
   try {
-    model_->Load(rows, key_field, parent_field);
+    model_->Load(std::move(rows), key_field, parent_field);
   } catch (...) {
     loading_ = false;
     throw;

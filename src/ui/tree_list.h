@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeView>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,10 +37,14 @@ class TreeList : public QTreeView, public RecordList {
   // ledger open) for Refresh. Throws std::invalid_argument when the query lacks the key, the parent or
   // a column's field, leaving the tree as it was.
   void Open(QueryDataset rows, std::string key_field, std::string parent_field);
-  // Runs the query again (a DatabaseError passes through); the nodes that were expanded stay expanded,
-  // the sort stays, and the focus stays on the same key, or goes to its nearest ancestor still there,
-  // or else to the first node.
+  // The same with rows read elsewhere (on a thread of the caller's); Refresh asks `reread` to read them
+  // again, and the caller hands them to Reload. Throws std::invalid_argument as above.
+  void Open(TreeRows rows, std::string key_field, std::string parent_field, std::function<void()> reread);
+  // Runs the query again (a DatabaseError passes through), or asks for the rows again, see above.
   void Refresh() override;
+  // Shows rows read again: the nodes that were expanded stay expanded, the sort stays, and the focus stays
+  // on the same key, or goes to its nearest ancestor still there, or else to the first node.
+  void Reload(TreeRows rows);
   void First() override;
   void Prior() override;
   void Next() override;
@@ -79,7 +84,7 @@ class TreeList : public QTreeView, public RecordList {
   };
   // Reads the rows with the focus signal held back, then expands the given keys and focuses the first
   // of the focus keys still loaded (or the first node); emits CurrentRowChanged once.
-  void Load(QueryDataset& rows, std::string_view key_field, std::string_view parent_field,
+  void Load(TreeRows rows, std::string_view key_field, std::string_view parent_field,
             const std::vector<std::string>& expanded, const std::vector<std::string>& focus_keys);
   std::vector<DisplayedNode> DisplayedNodes() const;
   std::vector<int> VisibleColumns() const;
@@ -92,6 +97,7 @@ class TreeList : public QTreeView, public RecordList {
 
   TreeListModel* model_;
   std::optional<QueryDataset> rows_;
+  std::function<void()> reread_;
   std::string key_field_;
   std::string parent_field_;
   bool loading_ = false;

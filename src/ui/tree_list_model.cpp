@@ -17,8 +17,8 @@ TreeListModel::TreeListModel(TreeColumns columns, QObject* parent)
 
 TreeListModel::~TreeListModel() = default;
 
-void TreeListModel::Load(QueryDataset& rows, std::string_view key_field, std::string_view parent_field) {
-  const std::vector<std::string>& names = rows.FieldNames();
+void TreeListModel::Load(TreeRows rows, std::string_view key_field, std::string_view parent_field) {
+  const std::vector<std::string>& names = rows.field_names;
   const size_t key_index = RequireFieldIndex(names, key_field);
   const size_t parent_index = RequireFieldIndex(names, parent_field);
   std::vector<size_t> column_fields;
@@ -26,9 +26,9 @@ void TreeListModel::Load(QueryDataset& rows, std::string_view key_field, std::st
 
   std::vector<std::unique_ptr<Node>> loaded;
   std::vector<std::string> parent_keys;
-  for (; !rows.Eof(); rows.Next()) {
+  for (std::vector<FieldValue>& values : rows.rows) {
     auto node = std::make_unique<Node>();
-    node->values = rows.Row();
+    node->values = std::move(values);
     node->key = FieldText(node->values[key_index]);
     node->load_order = loaded.size();
     parent_keys.push_back(FieldText(node->values[parent_index]));
@@ -36,7 +36,7 @@ void TreeListModel::Load(QueryDataset& rows, std::string_view key_field, std::st
   }
 
   beginResetModel();
-  field_names_ = std::make_shared<const std::vector<std::string>>(names);
+  field_names_ = std::make_shared<const std::vector<std::string>>(std::move(rows.field_names));
   column_fields_ = std::move(column_fields);
   Build(std::move(loaded), parent_keys);
   endResetModel();

@@ -13,8 +13,6 @@
 
 namespace money {
 
-class QueryDataset;
-
 // The rows of a query as a read-only tree: a row is the child of the row whose key equals its parent
 // field; a row whose parent is not loaded (or is itself) is a top-level node. Siblings keep the query's
 // order until sorted. Each node holds its whole row, so fields without a column stay readable.
@@ -25,9 +23,9 @@ class TreeListModel : public QAbstractItemModel {
   explicit TreeListModel(TreeColumns columns, QObject* parent = nullptr);
   ~TreeListModel() override;
 
-  // Replaces every node with the rows of the query from its current row to its end, in one pass.
-  // Throws std::invalid_argument (leaving the nodes as they were) when a named field is missing.
-  void Load(QueryDataset& rows, std::string_view key_field, std::string_view parent_field);
+  // Replaces every node with the rows, in one pass. Throws std::invalid_argument (leaving the nodes as
+  // they were) when a named field is missing.
+  void Load(TreeRows rows, std::string_view key_field, std::string_view parent_field);
 
   const TreeColumns& Columns() const { return columns_; }
   const std::vector<std::string>& FieldNames() const { return *field_names_; }

@@ -24,6 +24,12 @@ class TreeRow {
   std::vector<FieldValue> values_;
 };
 
+// Rows read for a tree list: the field names and every row's values, in the query's order.
+struct TreeRows {
+  std::vector<std::string> field_names;
+  std::vector<std::vector<FieldValue>> rows;
+};
+
 // Index of a field among the names, ignoring letter case; throws std::invalid_argument when missing.
 size_t RequireFieldIndex(const std::vector<std::string>& field_names, std::string_view field);
 

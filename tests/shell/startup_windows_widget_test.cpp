@@ -35,6 +35,7 @@
 #include "support/save_file_recorder.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
+#include "support/tree_query_reads.h"
 
 namespace money {
 namespace {
@@ -247,7 +248,8 @@ TEST_F(StartupWindowsTest, QueryAndAdministrationCommandsOpenTheirWindows) {
     EXPECT_EQ(range_dialog, &windows.RangeDialog());
     EXPECT_EQ(windows.Main().findChildren<QWidget*>("TForm15").size(), opened);
   }
-  QWidget* period = windows.Main().findChildren<QWidget*>("TForm15").front();
+  auto* period = windows.Main().findChildren<SubjectTreeQueryWindow*>("TForm15").front();
+  test::WaitForTreeRead(*period);
   const QWidget* period_detail =
       ModalShownBy([period] { period->findChild<QPushButton*>("BitBtn5")->click(); }, "BitBtn2");
   EXPECT_EQ(period_detail, &windows.PeriodDetail());
@@ -288,6 +290,7 @@ TEST_F(StartupWindowsTest, NavigatorRefreshReadsThePeriodWindowAgainForItsRange)
   ModalShownBy([&] { windows.Main().Command("m0301")->trigger(); }, "BitBtn1");
   auto* period = windows.Main().findChild<SubjectTreeQueryWindow*>("TForm15");
   ASSERT_NE(period, nullptr);
+  test::WaitForTreeRead(*period);
   EXPECT_EQ(period->Tree().RowCount(), 0u);
 
   const std::string today = QDate::currentDate().toString("yyyy.MM.dd").toStdString();
@@ -299,6 +302,7 @@ TEST_F(StartupWindowsTest, NavigatorRefreshReadsThePeriodWindowAgainForItsRange)
   QAction* refresh = windows.Main().Navigator().Action("Refresh");
   ASSERT_TRUE(refresh->isEnabled());
   refresh->trigger();
+  test::WaitForTreeRead(*period);
   EXPECT_EQ(period->Tree().RowCount(), 4u);  // 1, 1001, 3, 3001
   EXPECT_TRUE(messages_.errors.isEmpty());
 }

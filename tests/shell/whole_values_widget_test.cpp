@@ -32,6 +32,7 @@
 #include "support/message_recorder.h"
 #include "support/painted_texts.h"
 #include "support/save_file_recorder.h"
+#include "support/tree_query_reads.h"
 #include "ui/column_fit.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
@@ -244,8 +245,9 @@ TEST_F(WholeValuesTest, EveryWindowShowsItsValuesWhole) {
   }
 
   WhileModal([&] { Main().Command("m0301")->trigger(); }, [](QWidget&) {}, "BitBtn1");
-  auto* period = Main().findChild<QWidget*>("TForm15");
+  auto* period = Main().findChild<SubjectTreeQueryWindow*>("TForm15");
   ASSERT_NE(period, nullptr);
+  test::WaitForTreeRead(*period);
   auto* period_tree = period->findChild<TreeList*>("dxDBTreeList1");
   period_tree->expandAll();
   ExpectEveryValueWhole(*period_tree, "period tree");

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 #include <string>
@@ -11,10 +12,12 @@
 #include "text/tree_text_export.h"
 #include "storage/ledger_database.h"
 #include "storage/settings_file.h"
-#include "ui/busy_cursor.h"
 #include "ui/error_guard.h"
+#include "ui/grid_model_loader.h"
+#include "ui/message_service.h"
 #include "ui/named_widgets.h"
 #include "ui/print_preview.h"
+#include "ui/read_waiting.h"
 #include "ui/save_file_service.h"
 #include "ui/tree_list.h"
 #include "ui/window_placement.h"
@@ -32,6 +35,7 @@ constexpr int kExportButtonWidth = 108;
 constexpr int kChartButtonWidth = 48;
 constexpr int kChartButtonDistance = 695;
 constexpr int kButtonHeight = 33;
+constexpr int kClockMs = 1000;
 
 TreeColumns ColumnsOf(const SubjectTreeQueryKind& kind) {
   TreeColumns columns;
@@ -54,9 +58,86 @@ SubjectTreeQueryWindow::SubjectTreeQueryWindow(const SubjectTreeQueryKind& kind,
   setObjectName(QString::fromUtf8(kind_.form_name));
   setWindowTitle(QString::fromStdString(texts_.caption));
   BuildControls();
-  // All years of a large ledger's activity take most of a second.
-  const BusyCursor busy;
-  tree_->Open(services_.database.OpenQuery(texts_.select_text), kind_.key_field, kParentField);
+  if (!kind_.reads_in_background) {
+    tree_->Open(services_.database.OpenQuery(texts_.select_text), kind_.key_field, kParentField);
+    return;
+  }
+  waiting_ = new ReadWaiting(*this);
+  clock_ = new QTimer(this);
+  clock_->setInterval(kClockMs);
+  connect(clock_, &QTimer::timeout, this, [this] {
+    waiting_->SetLabel(QString::fromUtf8(kSummingText).arg(elapsed_.elapsed() / kClockMs));
+  });
+  connect(waiting_, &ReadWaiting::Canceled, this, [this] {
+    loader_.reset();
+    EndWaiting();
+    CloseUnlessShown();
+  });
+  for (const auto& [button, distance] : anchored_) button->setEnabled(button->objectName() == "BitBtn2");
+  ReadInBackground();
+}
+
+SubjectTreeQueryWindow::~SubjectTreeQueryWindow() = default;
+
+void SubjectTreeQueryWindow::ReadInBackground() {
+  loader_.reset();
+  read_rows_ = {};
+  GridModelLoader::Handlers handlers;
+  handlers.opened = [this](std::vector<std::string> field_names) { read_rows_.field_names = std::move(field_names); };
+  handlers.batch_read = [this](RowBatch batch) {
+    const size_t fields = read_rows_.field_names.size();
+    for (size_t row = 0; row < batch.rows; ++row) {
+      std::vector<FieldValue>& values = read_rows_.rows.emplace_back();
+      for (size_t field = 0; field < fields; ++field) values.push_back(batch.Value(row, field));
+    }
+  };
+  handlers.finished = [this] { ShowReadRows(); };
+  handlers.failed = [this](const QString& message) { ReadFailed(message); };
+  loader_ = std::make_unique<GridModelLoader>(services_.database.File(), ListByPosition(texts_.select_text),
+                                              ReadPosition{}, std::move(handlers), this);
+  elapsed_.start();
+  waiting_->Start(QString::fromUtf8(kSummingText).arg(0));
+  clock_->start();
+}
+
+// Runs inside the loader's call: it goes once that call has returned.
+void SubjectTreeQueryWindow::ShowReadRows() {
+  loader_.release()->deleteLater();
+  TreeRows rows = std::exchange(read_rows_, {});
+  EndWaiting();
+  const bool shown = RunGuarded(services_.messages, this, [this, &rows] {
+    if (rows_shown_) {
+      tree_->Reload(std::move(rows));
+      return;
+    }
+    tree_->Open(std::move(rows), kind_.key_field, kParentField, [this] { ReadInBackground(); });
+  });
+  if (!shown) {
+    CloseUnlessShown();
+    return;
+  }
+  if (!rows_shown_) {
+    rows_shown_ = true;
+    for (const auto& [button, distance] : anchored_) button->setEnabled(true);
+  }
+  emit RowsShown();
+}
+
+void SubjectTreeQueryWindow::ReadFailed(const QString& message) {
+  loader_.release()->deleteLater();
+  EndWaiting();
+  services_.messages.ShowError(this, message);
+  CloseUnlessShown();
+}
+
+void SubjectTreeQueryWindow::EndWaiting() {
+  clock_->stop();
+  waiting_->End();
+  read_rows_ = {};
+}
+
+void SubjectTreeQueryWindow::CloseUnlessShown() {
+  if (!rows_shown_) FrameOf(*this).close();
 }
 
 void SubjectTreeQueryWindow::BuildControls() {

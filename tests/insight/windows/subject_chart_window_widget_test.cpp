@@ -26,6 +26,7 @@
 #include "reports/period_queries.h"
 #include "reports/windows/subject_tree_query_window.h"
 #include "support/control_of.h"
+#include "support/tree_query_reads.h"
 #include "ui/tree_list.h"
 
 namespace money {
@@ -48,6 +49,7 @@ class SubjectChartWindowTest : public test::ChartWindowsFixture {
     query_ = std::make_unique<SubjectTreeQueryWindow>(kind, std::move(texts), services);
     query_->resize(1000, 400);
     query_->show();
+    test::WaitForTreeRead(*query_);
     return *query_;
   }
   // Focuses the subject in the query window and presses "图表".

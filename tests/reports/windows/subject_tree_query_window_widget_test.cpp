@@ -2,16 +2,17 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,12 @@
 #include "support/ledger_fixture.h"
 #include "support/message_recorder.h"
 #include "support/save_file_recorder.h"
+#include "support/tree_query_reads.h"
 #include "transactions/posting_engine.h"
 #include "ui/print_preview.h"
+#include "ui/read_waiting.h"
 #include "ui/tree_list.h"
+#include "ui/tree_list_model.h"
 
 namespace money {
 namespace {
@@ -91,6 +95,7 @@ class TreeQueryWindowTest : public test::LedgerFixture {
     opened_.push_back(std::make_unique<SubjectTreeQueryWindow>(kind, std::move(texts), Services()));
     opened_.back()->resize(1000, 500);
     opened_.back()->show();
+    test::WaitForTreeRead(*opened_.back());
     return *opened_.back();
   }
   SubjectTreeQueryWindow& OpenBalance() { return Open(kBalanceQueryKind, BalanceQueryTexts()); }
@@ -274,26 +279,34 @@ TEST_F(TreeQueryWindowTest, PeriodWindowsKeepTheirOwnRanges) {
   Post(EntryKind::Income, "2005.03.20", "1002", "3002", 40);
   early.Tree().Refresh();
   late.Tree().Refresh();
+  test::WaitForTreeRead(early);
+  test::WaitForTreeRead(late);
   EXPECT_EQ(early.Tree().RowCount(), 5u);
   ASSERT_TRUE(late.Tree().FindRow("1002"));
   EXPECT_EQ(late.Tree().FindRow("3002")->Number("ye"), 27.5);
   EXPECT_TRUE(messages_.errors.isEmpty());
 }
 
-// The query runs under the busy cursor, which is gone once the window is made.
-TEST_F(TreeQueryWindowTest, ThePeriodsQueryRunsUnderTheBusyCursor) {
-  const TreeQueryTexts texts = PeriodQueryTexts(db_, kEarlyMarch);
-  std::vector<bool> busy_while_run;
-  db_.SetStatementObserver([&](std::string_view text) {
-    if (text == texts.select_text) {
-      busy_while_run.push_back(QGuiApplication::overrideCursor() != nullptr &&
-                               QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+// The rows read in the background are those of the window's query read directly, values and kinds of
+// value alike, in the query's order.
+TEST_F(TreeQueryWindowTest, PeriodRowsAreThoseOfItsQuery) {
+  Post(EntryKind::Transfer, "2005.04.02", "3001", "3002", 7.25);
+  const DateRange ranges[] = {kEarlyMarch, kLateMarch, {"1900.01.01", "2999.12.31"}, {"2005.03.31", "2005.03.01"}};
+  for (const DateRange& range : ranges) {
+    SCOPED_TRACE(range.start + "-" + range.end);
+    SubjectTreeQueryWindow& window = OpenPeriod(range);
+    const TreeListModel& shown = window.Tree().Model();
+    size_t row = 0;
+    for (QueryDataset query = db_.OpenQuery(PeriodActivityQuery(db_, range)); !query.Eof(); query.Next(), ++row) {
+      ASSERT_LT(row, shown.NodeCount());
+      const TreeRow tree_row = shown.RowOf(shown.IndexOfQueryRow(row));
+      for (const char* field : {"kmbh", "lmc", "parentid", "ye"}) {
+        EXPECT_EQ(tree_row.Value(field), query.Value(field)) << field << " of row " << row;
+      }
     }
-  });
-  Open(kPeriodQueryKind, texts);
-  db_.SetStatementObserver(nullptr);
-  EXPECT_EQ(busy_while_run, std::vector<bool>{true});
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(shown.NodeCount(), row);
+  }
+  EXPECT_TRUE(messages_.errors.isEmpty());
 }
 
 TEST_F(TreeQueryWindowTest, EmptyPeriodGivesAnEmptyTreeAndADetailOfEveryLineInTheRange) {
@@ -314,7 +327,9 @@ class TreeQueryPlacementTest : public TreeQueryWindowTest {
   }
   QMdiSubWindow* OpenFrame(const QString& key, const SubjectTreeQueryKind& kind, const TreeQueryTexts& texts) {
     QWidget* window = registry_.Open(key, [&] { return new SubjectTreeQueryWindow(kind, texts, Services()); });
-    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (window == nullptr) return nullptr;
+    test::WaitForTreeRead(*qobject_cast<SubjectTreeQueryWindow*>(window));
+    return qobject_cast<QMdiSubWindow*>(window->parentWidget());
   }
   QMdiSubWindow* OpenBalanceFrame() { return OpenFrame("TForm13", kBalanceQueryKind, BalanceQueryTexts()); }
   QMdiSubWindow* OpenPeriodFrame(const DateRange& range) {
@@ -388,7 +403,8 @@ TEST_F(TreeQueryPlacementTest, PeriodWindowShowsEveryButtonAtItsOpeningWidth) {
   });
   ASSERT_NE(window, nullptr);
   QApplication::processEvents();
-  const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+  QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+  buttons.removeIf([window](const QPushButton* button) { return button->window() != window->window(); });
   ASSERT_EQ(buttons.size(), 7);
   for (const QPushButton* button : buttons) {
     EXPECT_GE(button->x(), 0) << button->text().toStdString();
@@ -405,6 +421,124 @@ TEST_F(TreeQueryPlacementTest, RefusedSettingsWriteKeepsTheWindowOpen) {
   ASSERT_EQ(messages_.errors.size(), 1);
   EXPECT_TRUE(messages_.errors.front().startsWith("Unable to write to ")) << messages_.errors.front().toStdString();
   EXPECT_TRUE(opened->isVisible());
+}
+
+// A period window over a query of the test's own: one row, the sum of 1 to 3 while the ledger has at most
+// two entries; with a third, the sum runs on without end (or fails), until it is stopped.
+class PeriodReadTest : public TreeQueryPlacementTest {
+ protected:
+  static constexpr const char* kEndlessWithAThirdEntry =
+      "with recursive n(i) as (select 1 union all select i+1 from n where i < (select case when count(*) > 2 "
+      "then 9000000000000000000 else 3 end from B_SZ)) "
+      "select '1' as kmbh, '收入' as lmc, '' as parentid, total(i) as ye from n";
+  static constexpr const char* kFailingWithAThirdEntry =
+      "select '1' as kmbh, '收入' as lmc, '' as parentid, "
+      "case when n > 2 then abs(n - n - 9223372036854775807 - 1) else 6 end as ye from (select count(*) as n from B_SZ)";
+
+  SubjectTreeQueryWindow* OpenReading(const char* select_text) {
+    TreeQueryTexts texts = PeriodQueryTexts(db_, kEarlyMarch);
+    texts.select_text = select_text;
+    return qobject_cast<SubjectTreeQueryWindow*>(
+        registry_.Open("TForm15 own", [&] { return new SubjectTreeQueryWindow(kPeriodQueryKind, texts, Services()); }));
+  }
+  void PostAThirdEntry() { Post(EntryKind::Income, "2005.03.06", "1002", "3002", 1); }
+  static QProgressDialog& Progress(SubjectTreeQueryWindow& window) {
+    auto* progress = window.findChild<QProgressDialog*>();
+    EXPECT_NE(progress, nullptr);
+    return *progress;
+  }
+  // The read runs on: after 0.3 s the busy cursor, after 1 s the progress with its 取消.
+  static QPushButton* StopButtonShownBy(SubjectTreeQueryWindow& window) {
+    QProgressDialog& progress = Progress(window);
+    while (!progress.isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(window.cursor().shape(), Qt::BusyCursor);
+    const QString summing = QString::fromUtf8(kSummingText);
+    EXPECT_TRUE(progress.labelText().startsWith(summing.left(summing.indexOf("%1")))) << progress.labelText().toStdString();
+    for (QPushButton* button : progress.findChildren<QPushButton*>()) {
+      if (button->text() == QString::fromUtf8(kStopReadingText)) return button;
+    }
+    ADD_FAILURE() << "no stop button";
+    return nullptr;
+  }
+  static std::vector<bool> ButtonsEnabled(SubjectTreeQueryWindow& window) {
+    std::vector<bool> enabled;
+    for (const char* name : {"BitBtn2", "BitBtn1", "BitBtn5", "BitBtn4", "BitBtn3", "BitBtn6"}) {
+      enabled.push_back(Button(window, name)->isEnabled());
+    }
+    return enabled;
+  }
+};
+
+// Stopping a read that has shown nothing yet closes the window, whether by 取消 or by closing the window;
+// it stops the statement (else the window's going would wait for it without end) and says nothing.
+TEST_F(PeriodReadTest, StoppingTheFirstReadClosesTheWindow) {
+  PostAThirdEntry();
+  const std::vector<std::pair<const char*, std::function<void(SubjectTreeQueryWindow&)>>> stops = {
+      {"取消", [](SubjectTreeQueryWindow& window) { StopButtonShownBy(window)->click(); }},
+      {"退   出", [](SubjectTreeQueryWindow& window) { Button(window, "BitBtn2")->click(); }},
+  };
+  for (const auto& [how, stop] : stops) {
+    SCOPED_TRACE(how);
+    SubjectTreeQueryWindow* window = OpenReading(kEndlessWithAThirdEntry);
+    ASSERT_NE(window, nullptr);
+    QPointer<SubjectTreeQueryWindow> watched = window;
+    EXPECT_TRUE(window->Reading());
+    EXPECT_EQ(ButtonsEnabled(*window), (std::vector<bool>{true, false, false, false, false, false}));
+    stop(*window);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(registry_.Find("TForm15 own"), nullptr);
+  }
+  EXPECT_TRUE(messages_.errors.isEmpty());
+}
+
+// 取消 of a refresh keeps the window and the rows it showed; the window answers and can be refreshed again.
+TEST_F(PeriodReadTest, StoppingARefreshKeepsTheRowsShown) {
+  SubjectTreeQueryWindow* window = OpenReading(kEndlessWithAThirdEntry);
+  ASSERT_NE(window, nullptr);
+  test::WaitForTreeRead(*window);
+  ASSERT_EQ(window->Tree().RowCount(), 1u);
+  EXPECT_EQ(window->Tree().FindRow("1")->Number("ye"), 6);
+  EXPECT_EQ(ButtonsEnabled(*window), std::vector<bool>(6, true));
+
+  PostAThirdEntry();
+  window->Tree().Refresh();
+  EXPECT_TRUE(window->Reading());
+  StopButtonShownBy(*window)->click();
+  EXPECT_FALSE(window->Reading());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(registry_.Find("TForm15 own"), window);
+  EXPECT_EQ(window->Tree().FindRow("1")->Number("ye"), 6);
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_FALSE(Progress(*window).isVisible());
+  EXPECT_TRUE(messages_.errors.isEmpty());
+}
+
+// A read that fails on the worker's connection is said once: the first one closes the window, which
+// showed nothing yet; a refresh that fails keeps the rows shown.
+TEST_F(PeriodReadTest, AFailingReadIsSaidOnce) {
+  SubjectTreeQueryWindow* window = OpenReading(kFailingWithAThirdEntry);
+  ASSERT_NE(window, nullptr);
+  test::WaitForTreeRead(*window);
+  ASSERT_EQ(window->Tree().RowCount(), 1u);
+
+  PostAThirdEntry();
+  window->Tree().Refresh();
+  test::WaitForTreeRead(*window);
+  ASSERT_EQ(messages_.errors.size(), 1);
+  EXPECT_TRUE(messages_.errors.front().contains(QStringLiteral("overflow"))) << messages_.errors.front().toStdString();
+  EXPECT_EQ(window->Tree().FindRow("1")->Number("ye"), 6);
+  EXPECT_EQ(registry_.Find("TForm15 own"), window);
+  Button(*window, "BitBtn2")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  QPointer<SubjectTreeQueryWindow> failing = OpenReading(kFailingWithAThirdEntry);
+  ASSERT_FALSE(failing.isNull());
+  while (!failing.isNull() && failing->Reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(failing.isNull());
+  EXPECT_EQ(registry_.Find("TForm15 own"), nullptr);
+  EXPECT_EQ(messages_.errors.size(), 2);
 }
 
 }  // namespace
