@@ -25,6 +25,7 @@
 #include "reports/windows/tree_query_services.h"
 #include "shell/about_box.h"
 #include "shell/child_window_registry.h"
+#include "shell/ledger_indexing.h"
 #include "shell/main_window.h"
 #include "shell/wait_cursor.h"
 #include "storage/ledger_database.h"
@@ -45,7 +46,8 @@
 namespace money {
 namespace {
 
-// A missing or damaged ledger is reported once; the program goes on without a connection, and every
+// An older ledger gets its indexes first, with a note while that takes. A missing or damaged ledger is
+// reported once; the program goes on without a connection, and every
 // later use of the ledger reports its own error. A ledger made by an earlier build gets the catalogue rows
 // of the commands added since; one that refuses the write (a read-only copy) is used as it is.
 // A ledger that cannot be opened is said with what the database gave as the reason (missing, damaged,
@@ -53,6 +55,7 @@ namespace {
 void OpenLedger(LedgerDatabase& database, const std::filesystem::path& program_folder, MessageService& messages) {
   try {
     if (database.Connected()) database.Close();
+    AddIndexesWithNote(LedgerPath(program_folder));
     database.Open(LedgerPath(program_folder));
   } catch (const std::exception& error) {
     messages.Inform(nullptr, QString::fromUtf8(kConnectionFailedMessage) + QStringLiteral("\n") +

@@ -20,7 +20,37 @@ bool HasIndex(sqlite3* connection, const char* name) {
   return found;
 }
 
+// Closes the connection, open or not, when it goes.
+struct Connection {
+  explicit Connection(const std::filesystem::path& ledger, int flags) {
+    if (sqlite3_open_v2(ledger.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(handle);
+      handle = nullptr;
+    }
+  }
+  ~Connection() { sqlite3_close_v2(handle); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  sqlite3* handle = nullptr;
+};
+
 }  // namespace
+
+void AddMissingIndexes(const std::filesystem::path& ledger) {
+  const Connection connection(ledger, SQLITE_OPEN_READWRITE);
+  if (connection.handle != nullptr) AddMissingIndexes(connection.handle);
+}
+
+bool LacksIndexes(const std::filesystem::path& ledger) {
+  const Connection connection(ledger, SQLITE_OPEN_READONLY);
+  if (connection.handle == nullptr) return false;
+  sqlite3_stmt* statement = nullptr;
+  const bool readable =
+      sqlite3_prepare_v2(connection.handle, "select 1 from sqlite_master", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW;
+  sqlite3_finalize(statement);
+  return readable && !HasIndex(connection.handle, kSubjectPeriodIndex);
+}
 
 void AddMissingIndexes(sqlite3* connection) {
   if (HasIndex(connection, kSubjectPeriodIndex)) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 struct sqlite3;
 
 namespace money {
@@ -13,5 +15,9 @@ inline constexpr const char* kSubjectPeriodIndex = "B_MX_subject_period";
 // process writing just then) is used as it is, without waiting: the queries work without the indexes,
 // only slower. Never throws. It clears the connection's busy handling: the caller sets its own again.
 void AddMissingIndexes(sqlite3* connection);
+// The same on a connection of its own to the ledger file, before the program's connection opens it.
+void AddMissingIndexes(const std::filesystem::path& ledger);
+// Whether the ledger file lacks an index of the current schema; false for a file that cannot be read.
+bool LacksIndexes(const std::filesystem::path& ledger);
 
 }  // namespace money

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/ledger_fixture.h"
@@ -44,6 +46,29 @@ TEST_F(LedgerIndexesTest, ALedgerThatRefusesTheWriteOpensWithoutIt) {
   EXPECT_EQ(IndexCount(), 0);
   Reopen();
   EXPECT_EQ(IndexCount(), 1);
+}
+
+// Made on a connection of its own before the ledger's connection opens the file: only a ledger that lacks
+// the index is told as lacking it, and it has it afterwards; files that are no ledger are left alone.
+TEST_F(LedgerIndexesTest, AFileLackingTheIndexGetsItOnAConnectionOfItsOwn) {
+  const std::filesystem::path ledger = db_.File();
+  EXPECT_FALSE(LacksIndexes(ledger));
+  DropIndex();
+  db_.Close();
+  EXPECT_TRUE(LacksIndexes(ledger));
+  AddMissingIndexes(ledger);
+  EXPECT_FALSE(LacksIndexes(ledger));
+  db_.Open(ledger);
+  EXPECT_EQ(IndexCount(), 1);
+
+  const std::filesystem::path text = folder_ / "not-a-ledger.mdb";
+  std::ofstream(text) << "no database";
+  for (const std::filesystem::path& file : {folder_ / "missing.mdb", text}) {
+    SCOPED_TRACE(file.string());
+    EXPECT_FALSE(LacksIndexes(file));
+    AddMissingIndexes(file);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "missing.mdb"));
 }
 
 }  // namespace
