@@ -1,12 +1,14 @@
 // The group grid over the large sample ledger (MONEY_BENCH_LEDGER, a copy; only read): the expense journal's
-// Last, its sort by 摘要 and grouping by 年月 with every row read, the re-read of the grouped journal after a
-// save, and a detail ledger sorted by 摘要 (a memo looked up for every line), each against raw SQLite doing
-// the same reading in one statement, alternately in one run; and the process's resident memory after each
-// of those actions on the real grid (and the detail ledger window of the class root "3").
+// Last (and Ctrl+End), its sort by 摘要 and grouping by 年月 with every row read, the re-read of the grouped
+// journal after a save, a detail ledger sorted by 摘要 (a memo looked up for every line), and the class root's
+// detail ledger shown again after a sorted showing, each against raw SQLite doing the same reading,
+// alternately in one run; and the process's resident memory after each of those actions on the real grid
+// (and the detail ledger window of the class root "3").
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "transactions/journal_window_kinds.h"
 #include "ui/grid_columns.h"
 #include "ui/grid_model.h"
+#include "ui/grid_view.h"
 #include "ui/group_grid.h"
 #include "ui/message_service.h"
 #include "ui/save_file_service.h"
@@ -134,23 +137,41 @@ struct ExpenseJournal {
   GroupGrid grid;
 };
 
-// Last on the journal's first screen: its last row focused. Raw: the count and the last screen by the index.
+// What the detail ledger windows of these benchmarks are made with: the ledger opened, dialogs, a folder.
+struct DetailWindowServices {
+  DetailWindowServices() { database.Open(Ledger()); }
+
+  QApplication& application = Application();
+  LedgerDatabase database;
+  DialogMessageService messages;
+  DialogSaveFileService save_files;
+  std::filesystem::path folder = std::filesystem::temp_directory_path();
+};
+
+// Last on the journal's first screen: its last row focused, by the navigator's Last (ctrl_end 0) or by
+// Ctrl+End in the rows (1). Raw: the count and the last screen by the index.
 void BM_JournalLast(benchmark::State& state) {
   Guarded(state, [&] {
+    const bool by_key = state.range(0) != 0;
     ExpenseJournal journal;
     Raw raw;
     std::string last;
     CompareAlternately(
         state, [&] { journal.Open(); },
         [&] {
-          journal.grid.Last();
+          if (by_key) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QApplication::sendEvent(journal.grid.View(), &press);
+          } else {
+            journal.grid.Last();
+          }
           last = journal.grid.CurrentText("lsh");
         },
         [&] {
           raw.Read(kExpenseCount);
           raw.Read("select * from B_SZ where lb=2 order by lsh limit 100");
         });
-    state.SetLabel("last serial " + last);
+    state.SetLabel((by_key ? "Ctrl+End, last serial " : "Last, last serial ") + last);
     state.counters["rows"] = static_cast<double>(journal.grid.Model()->LoadedRowCount());
     journal.grid.Close();
   });
@@ -231,6 +252,40 @@ void BM_DetailSortByMemo(benchmark::State& state) {
   });
 }
 
+// The class root's detail ledger window shown again after a showing sorted by 金额 (every line read and
+// sorted, untimed): the opening of the next showing, its totals and first batch of lines read and the
+// look-ups opened. Raw: SQLite reading the totals and the first batch of lines of the same statements.
+void BM_DetailReopenedAfterSort(benchmark::State& state) {
+  Guarded(state, [&] {
+    DetailWindowServices with;
+    DetailLedgerWindow* shown = nullptr;
+    bool sorting = false;
+    std::string first;
+    DetailLedgerWindow window(DetailLedgerKind::kSubject, with.database, with.messages, with.save_files,
+                              with.folder / "money_bench.INI", with.folder, [&](QDialog& dialog) {
+                                if (&dialog != shown) return;
+                                if (sorting) shown->Grid().SortBy("je");
+                                first = shown->Grid().CurrentText("lsh");
+                              });
+    shown = &window;
+    const DetailRequest request = SubjectDetailRequest(kMemoryRoot, "");
+    Raw raw;
+    CompareAlternately(
+        state,
+        [&] {
+          sorting = true;
+          window.Show(request);
+          sorting = false;
+        },
+        [&] { window.Show(request); },
+        [&] {
+          raw.Read(request.totals_query);
+          raw.Read(request.detail_query + " limit " + std::to_string(GridModel::kDefaultBatchSize));
+        });
+    state.SetLabel("root " + std::string(kMemoryRoot) + ", first serial " + first);
+  });
+}
+
 // Resident memory after an action on the real grid, every row it needs read: the journal's Last (and the
 // rows between read in the background), sort by 摘要, group by 年月; the class root's detail ledger window
 // with Last. Not a timing: one iteration, the time is the action's.
@@ -241,16 +296,11 @@ void BM_ResidentMemory(benchmark::State& state) {
     double after = 0;
     for (auto _ : state) {
       if (action == 3) {
-        Application();
-        LedgerDatabase database;
-        database.Open(Ledger());
-        DialogMessageService messages;
-        DialogSaveFileService save_files;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        DetailWindowServices with;
         DetailLedgerWindow* shown = nullptr;
         before = ResidentMb();
-        DetailLedgerWindow window(DetailLedgerKind::kSubject, database, messages, save_files,
-                                  folder / "money_bench.INI", folder, [&](QDialog& dialog) {
+        DetailLedgerWindow window(DetailLedgerKind::kSubject, with.database, with.messages, with.save_files,
+                                  with.folder / "money_bench.INI", with.folder, [&](QDialog& dialog) {
                                     if (&dialog != shown) return;
                                     shown->show();
                                     shown->Grid().Last();
@@ -281,10 +331,11 @@ void BM_ResidentMemory(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_JournalLast)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalLast)->ArgName("ctrl_end")->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalArrange)->ArgName("group")->Arg(0)->Arg(1)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupedSave)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailSortByMemo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailReopenedAfterSort)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemory)->ArgName("action")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // run, for all years, one year, one month and a range without lines; before timing, both must give the same
 // rows with the same totals to the last bit. Also what the subject index costs: a post on a copy of the
 // ledger with the index against one on a copy without it, and the opening of a ledger that gets the index.
+// And the period window over all years as the operator gets it: read on its worker's connection and shown.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,12 +15,19 @@
 #include <tuple>
 #include <vector>
 
+#include <QApplication>
+
 #include "reports/period_queries.h"
+#include "reports/subject_tree_query_kinds.h"
+#include "reports/windows/subject_tree_query_window.h"
 #include "side_by_side.h"
 #include "storage/ledger_database.h"
 #include "storage/ledger_indexes.h"
 #include "storage/query_dataset.h"
 #include "transactions/posting_engine.h"
+#include "ui/message_service.h"
+#include "ui/save_file_service.h"
+#include "ui/tree_list.h"
 
 namespace money {
 namespace {
@@ -152,8 +160,43 @@ void BM_OpenAddingTheIndex(benchmark::State& state) {
   });
 }
 
+// The period window over all years, from its making until its rows show: the query read on the window's
+// worker with its own connection, handed over and built into the tree. Raw: SQLite running the same
+// statement (the comparison with the statement it replaces is BM_PeriodActivityQuery's).
+void BM_PeriodWindow(benchmark::State& state) {
+  Guarded(state, [&] {
+    OffscreenApplication();
+    LedgerDatabase database;
+    database.Open(Ledger());
+    DialogMessageService messages;
+    DialogSaveFileService save_files;
+    WorkFolder folder;
+    const TreeQueryServices services{database,
+                                     messages,
+                                     save_files,
+                                     folder / "",
+                                     folder / "money.INI",
+                                     [](const DetailRequest&) {},
+                                     [](QDialog&) {}};
+    const TreeQueryTexts texts = PeriodQueryTexts(database, kRanges[0]);
+    size_t rows = 0;
+    CompareAlternately(
+        state, [] {},
+        [&] {
+          SubjectTreeQueryWindow window(kPeriodQueryKind, texts, services);
+          window.show();
+          while (window.Reading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+          rows = window.Tree().RowCount();
+        },
+        [&] { benchmark::DoNotOptimize(RawRows(Ledger(), texts.select_text)); });
+    if (rows == 0) throw std::runtime_error("the window shows no rows");
+    state.counters["rows"] = static_cast<double>(rows);
+  });
+}
+
 BENCHMARK(BM_PeriodActivityQuery)->ArgName("range")->DenseRange(0, 3)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostWithSubjectIndex)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeriodWindow)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAddingTheIndex)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

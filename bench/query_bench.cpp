@@ -463,13 +463,15 @@ void BM_DetailOpening(benchmark::State& state) {
   });
 }
 
-// The other side of reading look-ups: every line of the level-2 subject read with its memo and operator
-// name, as sorting, grouping or filtering by them and the spreadsheet export need; the yardstick is raw
-// SQLite reading every line and finding each line's entry by its serial number.
+// The other side of reading look-ups: every line of the level-2 subject (class_root 0) or of its class root
+// (1) read with its memo and operator name, as sorting, grouping or filtering by them and the spreadsheet
+// export need; the yardstick is raw SQLite reading every line and finding each line's entry by its serial
+// number.
 void BM_DetailEveryLine(benchmark::State& state) {
   Guarded(state, [&] {
     Sample& sample = LargeSample();
-    const std::string list = SubjectDetailList(sample.subject);
+    const std::string& subject = state.range(0) == 0 ? sample.subject : sample.root;
+    const std::string list = SubjectDetailList(subject);
     DetailOpening ours;
     DetailOpening raw;
     CompareAlternately(
@@ -487,7 +489,7 @@ void BM_DetailEveryLine(benchmark::State& state) {
           raw.lines = sample.raw->ReadLinesWithEntries(list, kAllRows, kEntryBySerial, raw.looked_up_bytes);
         });
     RequireSameReading(ours, raw);
-    state.SetLabel("subject " + sample.subject);
+    state.SetLabel("subject " + subject);
     state.counters["rows"] = static_cast<double>(raw.lines);
   });
 }
@@ -611,7 +613,7 @@ BENCHMARK(BM_DetailFirstScreen)
     ->UseManualTime()
     ->MinTime(2.0);
 BENCHMARK(BM_DetailOpening)->ArgName("class_root")->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_DetailEveryLine)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_DetailEveryLine)->ArgName("class_root")->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_CheckLedger)->ArgName("ledger")->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_GridLoadAll)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_GridArrange)->ArgName("arrangement")->DenseRange(0, 2)->UseManualTime()->MinTime(2.0);
