@@ -25,7 +25,9 @@ constexpr const char* kSumsRangeEnd = " and +ymd<=";
 constexpr const char* kSumsGroups = " group by kmbh,parentid";
 constexpr const char* kSumsJoined = "select a.kmbh,b.lmc,a.parentid,a.ye from (";
 constexpr const char* kSumsJoinEnd = ") a,B_KM b where a.kmbh=b.id order by a.kmbh,a.parentid";
-constexpr const char* kLineDates = "select min(ymd) as first,max(ymd) as last from B_MX";
+// Each bound alone, so that SQLite reads it from the date index (min and max together scan every line).
+constexpr const char* kLineDates =
+    "select (select min(ymd) from B_MX) as first,(select max(ymd) from B_MX) as last";
 constexpr const char* kIndexPresent = "select count(*) as found from sqlite_master where type='index' and name=?";
 // From this share of the ledger's days on, reading the whole subject index costs less than reading the
 // range's lines by date and sorting them by subject (about 0.5 s against 4 s for all of a 1M-entry ledger).

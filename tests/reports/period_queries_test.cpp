@@ -198,5 +198,17 @@ TEST_F(PeriodActivityQueryTest, ALedgerWithoutTheSubjectIndexReadsByDate) {
   EXPECT_NE(Plan(query).find("B_MX_period"), std::string::npos) << Plan(query);
 }
 
+// Choosing the path runs on the window thread: the statements it runs seek the indexes, none reads every line.
+TEST_F(PeriodActivityQueryTest, ChoosingThePathScansNoLines) {
+  Record();
+  PeriodActivityQuery(db_, {"1900.01.01", "2999.12.31"});
+  db_.SetStatementObserver(nullptr);
+  ASSERT_FALSE(recorded_.empty());
+  for (const std::string& statement : recorded_) {
+    const std::string plan = Plan(statement);
+    EXPECT_EQ(plan.find("SCAN B_MX"), std::string::npos) << statement << "\n" << plan;
+  }
+}
+
 }  // namespace
 }  // namespace money
