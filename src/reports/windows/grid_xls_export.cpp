@@ -16,8 +16,6 @@ namespace money {
 
 namespace {
 
-constexpr int kProgressDelayMs = 500;
-
 XlsCell CellOf(const FieldValue& value) {
   if (const auto* integer = std::get_if<long long>(&value)) return static_cast<double>(*integer);
   if (const auto* number = std::get_if<double>(&value)) return *number;
@@ -55,13 +53,14 @@ XlsTable GridSheetTable(GroupGrid& grid, std::optional<GridList> list) {
   return table;
 }
 
-bool SaveGridAsXls(GroupGrid& grid, std::optional<GridList> list, const std::filesystem::path& file, QWidget* parent) {
+bool SaveGridAsXls(GroupGrid& grid, std::optional<GridList> list, const std::filesystem::path& file, QWidget* parent,
+                   int progress_delay_ms) {
   const XlsTable table = GridSheetTable(grid, std::move(list));
   const int rows = static_cast<int>(std::min<size_t>(table.row_count, INT_MAX));
   QProgressDialog progress(QString::fromUtf8(kExportingRows).arg(0).arg(rows), QString::fromUtf8(kCancel), 0, rows,
                            parent);
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(kProgressDelayMs);
+  progress.setMinimumDuration(progress_delay_ms);
   return WriteXls(file, table, [&](size_t done) {
     progress.setLabelText(QString::fromUtf8(kExportingRows).arg(done).arg(rows));
     progress.setValue(static_cast<int>(std::min<size_t>(done, INT_MAX)));

@@ -21,8 +21,12 @@ class GroupGrid;
 // before the grid changes.
 XlsTable GridSheetTable(GroupGrid& grid, std::optional<GridList> list = std::nullopt);
 
-// Writes the grid's table to the file, with a progress box and 取消 when that takes a while; false when
-// the operator cancelled (the file is then as it was). Throws as WriteXls does.
-bool SaveGridAsXls(GroupGrid& grid, std::optional<GridList> list, const std::filesystem::path& file, QWidget* parent);
+// How long an export runs before its progress box shows.
+inline constexpr int kExportProgressDelayMs = 500;
+
+// Writes the grid's table to the file, with a progress box and 取消 once it has run `progress_delay_ms`;
+// false when the operator cancelled (the file is then as it was). Throws as WriteXls does.
+bool SaveGridAsXls(GroupGrid& grid, std::optional<GridList> list, const std::filesystem::path& file, QWidget* parent,
+                   int progress_delay_ms = kExportProgressDelayMs);
 
 }  // namespace money

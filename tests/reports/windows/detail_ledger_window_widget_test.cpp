@@ -4,16 +4,22 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <fstream>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "reports/windows/detail_ledger_window.h"
+#include "reports/windows/grid_xls_export.h"
 #include "reports/balance_queries.h"
 #include "reports/detail_messages.h"
 #include "reports/period_queries.h"
@@ -32,6 +38,7 @@
 #include "ui/grid_view.h"
 #include "ui/group_grid.h"
 #include "ui/print_preview.h"
+#include "ui/print_preview_texts.h"
 #include "ui/print_table.h"
 #include "ui/report_painter.h"
 
@@ -549,6 +556,76 @@ TEST_F(DetailExportTest, ACancelWritesNothingAndAnUnwritableFileIsReportedWithTh
   EXPECT_TRUE(
       messages_.errors[0].startsWith(QString::fromStdString("Cannot create file \"" + nowhere.string() + "\". ")))
       << messages_.errors[0].toStdString();
+}
+
+// 取消 in the progress box of a long export: the box repaints its count while the rows are written, and
+// the cancelled export leaves the file that was there and nothing beside it.
+TEST_F(DetailExportTest, TheProgressBoxRepaintsAndItsCancelLeavesTheEarlierFile) {
+  db_.ExecuteOwn(
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+      "insert into B_SZ select i, '2005.03.0' || (i % 9 + 1), '1001', '3001001', i, '工资' || i, '0001', '记账员', 1 "
+      "from n",
+      {});
+  db_.ExecuteOwn("insert into B_MX select lsh, ymd, kmbhd, '3001', je, UID, lb, 1 from B_SZ", {});
+  const std::filesystem::path file = folder_ / "明细.xls";
+  {
+    std::ofstream earlier(file, std::ios::binary);
+    earlier << "the earlier file";
+  }
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+
+  // Watches the box: the texts its label shows when painted; once two counts were painted, the operator
+  // clicks 取消.
+  struct Operator : QObject {
+    std::vector<QString> painted;
+    bool clicked = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* label = qobject_cast<QLabel*>(watched);
+      if (event->type() != QEvent::Paint || label == nullptr) return false;
+      auto* box = qobject_cast<QProgressDialog*>(label->parentWidget());
+      if (box == nullptr) return false;
+      if (painted.empty() || painted.back() != label->text()) painted.push_back(label->text());
+      if (painted.size() == 2 && !clicked) {
+        for (QPushButton* button : box->findChildren<QPushButton*>()) {
+          if (button->text() == QString::fromUtf8(kCancel)) {
+            QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+            clicked = true;
+          }
+        }
+      }
+      return false;
+    }
+  } watcher;
+  qApp->installEventFilter(&watcher);
+  Make(DetailLedgerKind::kSubject);
+  std::optional<bool> written;
+  Show(SubjectRequest("3001", "节余\\中行"), [&] {
+    written = SaveGridAsXls(Grid(), window_->List(), file, window_.get(), 0);
+  });
+  qApp->removeEventFilter(&watcher);
+
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(*written);
+  EXPECT_TRUE(watcher.clicked);
+  ASSERT_GE(watcher.painted.size(), 2u);
+  const QRegularExpression count(QStringLiteral("已写 (\\d+) 行，共 20000 行"));
+  std::vector<int> counts;
+  for (const QString& text : watcher.painted) {
+    const QRegularExpressionMatch match = count.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    counts.push_back(match.captured(1).toInt());
+  }
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_LT(counts.back(), 20000);
+  EXPECT_EQ(files(), before);
+  EXPECT_TRUE(test::ReadWholeFile(file) == "the earlier file") << "the file was replaced";
+  EXPECT_TRUE(messages_.errors.isEmpty()) << messages_.errors.join("\n").toStdString();
 }
 
 TEST_F(DetailLedgerTest, PlacementIsReadAtCreationAndWrittenAtProgramEnd) {
