@@ -36,17 +36,17 @@ ListQuery GridSheetRows::ChunkQuery(const ReadPosition& from) const {
 
 void GridSheetRows::ReadChunk(const ChunkStart& start) {
   chunk_->Open(*list_.database, ChunkQuery(start.position));
+  ++chunks_read_;
   chunk_first_ = start.row;
   chunk_ended_ = chunk_->AllRowsRead();
 }
 
 bool GridSheetRows::Reach(size_t row) {
   if (row >= chunk_first_ && row < chunk_first_ + chunk_->LoadedRowCount()) return true;
-  if (row < chunk_first_) {
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), row,
-                                        [](size_t wanted, const ChunkStart& start) { return wanted < start.row; });
-    ReadChunk(*std::prev(after));
-  }
+  // From the nearest chunk start passed before, back or forth (the preview's last page after its first).
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), row,
+                                      [](size_t wanted, const ChunkStart& start) { return wanted < start.row; });
+  if (std::prev(after)->row != chunk_first_) ReadChunk(*std::prev(after));
   while (row >= chunk_first_ + chunk_->LoadedRowCount()) {
     if (chunk_ended_ || chunk_->LoadedRowCount() == 0) return false;
     const size_t last = chunk_->LoadedRowCount() - 1;

@@ -31,9 +31,10 @@ bool ShowsListOrder(const GroupGrid& grid);
 
 // A grid's rows in its list's order, read again a chunk at a time for print and export, each chunk in one
 // short read into a model of its own with the grid's columns, so that going through a million rows holds
-// one chunk, not every row. Rows are best visited in order; going back reads again from the nearest chunk
-// start passed before. A row past the list's end (a shorter list than counted) reads as NULL. A look-up that
-// fails shows empty and is reported by the grid's model, as the grid's own cells are. Throws DatabaseError.
+// one chunk, not every row. Rows are best visited in order; a row outside the current chunk is read from
+// the nearest chunk start passed before it, back or forth. A row past the list's end (a shorter list than
+// counted) reads as NULL. A look-up that fails shows empty and is reported by the grid's model, as the
+// grid's own cells are. Throws DatabaseError.
 class GridSheetRows {
  public:
   static constexpr size_t kChunkRows = 5000;
@@ -44,6 +45,8 @@ class GridSheetRows {
   GridSheetRows& operator=(const GridSheetRows&) = delete;
 
   size_t RowCount() const { return list_.row_count; }
+  // The chunks read so far, each one short read of the ledger.
+  size_t ChunksRead() const { return chunks_read_; }
   // A cell as the grid shows it (numbers in the column's display format).
   std::string CellText(size_t row, int column);
   // A field of the row as GridModel::Value gives it.
@@ -67,6 +70,7 @@ class GridSheetRows {
   size_t chunk_first_ = 0;
   bool chunk_ended_ = false;          // the current chunk holds the list's last rows
   std::vector<ChunkStart> starts_;    // of every chunk read, in row order
+  size_t chunks_read_ = 0;
 };
 
 }  // namespace money

@@ -69,6 +69,10 @@ TEST_F(GridSheetRowsTest, ChunksReadAgainGiveTheListsRowsInItsOrder) {
     EXPECT_EQ(rows.RowCount(), count);
     for (size_t row = 0; row < count; ++row) ExpectRow(rows, row);
     for (const size_t row : {count - 1, size_t{0}, size_t{12}, size_t{11}, count - 2, size_t{3}}) ExpectRow(rows, row);
+    // From the first chunk to the last row: one read from the last chunk start passed, not one per chunk between.
+    const size_t reads = rows.ChunksRead();
+    ExpectRow(rows, count - 1);
+    EXPECT_EQ(rows.ChunksRead(), reads + 1);
     EXPECT_EQ(rows.CellText(count, 0), "");
     EXPECT_EQ(rows.Value(count + 7, "je"), FieldValue{});
   }
