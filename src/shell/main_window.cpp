@@ -16,7 +16,6 @@
 #include "storage/settings_file.h"
 #include "ui/error_guard.h"
 #include "ui/message_service.h"
-#include "ui/pictures.h"
 #include "ui/record_list.h"
 #include "ui/record_navigator.h"
 
@@ -48,7 +47,6 @@ MainWindow::MainWindow(LedgerDatabase& database, MessageService& messages, const
       settings_path_(SettingsFilePath(executable)) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QString::fromUtf8(kProgramTitle));
-  setWindowIcon(ProgramIcon());
   resize(550, 337);
 
   frame_ = new ClientArea(this);

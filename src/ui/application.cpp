@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "ui/error_guard.h"
+#include "ui/pictures.h"
 
 namespace money {
 namespace {
@@ -21,6 +22,9 @@ void LoadQtTranslations(QApplication& application) {
 Application::Application(int& argc, char** argv, MessageService& messages)
     : QApplication(argc, argv), messages_(messages) {
   QApplication::setFont(QFont(QString::fromUtf8(kProgramFontFamily), kProgramFontPointSize));
+  // Every window's icon, also of those that take theirs when they are made, before they have a parent
+  // (a child window's frame in the main window), and of the dialogs without a parent.
+  QApplication::setWindowIcon(ProgramIcon());
   LoadQtTranslations(*this);
 }
 

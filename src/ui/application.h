@@ -10,7 +10,7 @@ class MessageService;
 inline constexpr const char* kProgramFontFamily = "WenQuanYi Micro Hei";
 inline constexpr int kProgramFontPointSize = 9;
 
-// The application object: no exception crosses the event loop. One that escapes an event handler is
+// The application object: every window bears the program's icon; no exception crosses the event loop. One that escapes an event handler is
 // shown in the standard error box and the program goes on. The program speaks Chinese also where Qt
 // speaks for it (standard buttons, file and print dialogs, context menus): Qt's own zh_CN translations
 // are loaded.

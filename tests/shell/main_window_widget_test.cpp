@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QStyleOptionToolBar>
 #include <QTest>
 #include <QThread>
@@ -39,6 +40,7 @@
 #include "support/message_recorder.h"
 #include "support/temp_folder.h"
 #include "ui/record_list.h"
+#include "ui/pictures.h"
 #include "ui/record_navigator.h"
 
 namespace money {
@@ -280,6 +282,43 @@ TEST_F(MainWindowTest, TileAndCascade) {
     EXPECT_GT(cascaded[i]->geometry().top(), cascaded[i - 1]->geometry().top());
     EXPECT_TRUE(cascaded[i]->geometry().intersects(cascaded[i - 1]->geometry()));
   }
+}
+
+// The icon drawn at the left end of a child window's title bar, as the active window of the frame.
+QImage TitleBarIcon(QMdiSubWindow& frame) {
+  QStyleOptionTitleBar option;
+  option.initFrom(&frame);
+  option.titleBarFlags = frame.windowFlags();
+  option.subControls = QStyle::SC_All;
+  option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+  const QRect icon = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, &frame);
+  return frame.grab(icon).toImage();
+}
+
+// Qt's frame takes its icon when it is made, before it has a parent: without the program's icon at hand
+// then, the title bar shows Qt's own. Compared with a frame given the program's icon by hand.
+TEST_F(MainWindowTest, ChildWindowsBearTheProgramsIcon) {
+  main_->resize(900, 700);
+  main_->show();
+  auto* opened = qobject_cast<QMdiSubWindow*>(OpenNoted("TForm8")->parentWidget());
+  ASSERT_NE(opened, nullptr);
+  opened->resize(400, 300);
+  const QImage shown = TitleBarIcon(*opened);
+  opened->close();
+  DeleteClosedWindows();
+
+  auto* expected = new QMdiSubWindow;
+  expected->setWidget(new QWidget);
+  expected->setWindowIcon(ProgramIcon());
+  main_->Frame().addSubWindow(expected);
+  expected->show();
+  main_->Frame().setActiveSubWindow(expected);
+  expected->resize(400, 300);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown, TitleBarIcon(*expected));
+
+  const QSize side(16, 16);
+  EXPECT_EQ(main_->windowIcon().pixmap(side).toImage(), ProgramIcon().pixmap(side).toImage());
 }
 
 TEST_F(MainWindowTest, NavigatorFollowsTheActiveChildWindow) {
