@@ -27,6 +27,8 @@ inline constexpr const char* kOwnPartSuffix = "（本级）";
 inline constexpr const char* kChartButton = "图表";
 inline constexpr const char* kSubjectChartCaption = "图表_ ";
 inline constexpr const char* kMonthChartCaption = "月度图表";
+// In the plot of a subject without children, whose values the chart shares out among its children.
+inline constexpr const char* kNoChildrenToChart = "该科目没有下级科目，没有可以显示的图表。";
 inline constexpr const char* kBalanceTitle = "余额变化";
 inline constexpr const char* kBalancesTitle = "余额";
 inline constexpr const char* kPieButton = "饼图";

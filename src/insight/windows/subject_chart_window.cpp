@@ -1,9 +1,11 @@
 #include "insight/windows/subject_chart_window.h"
 
 #include <QAbstractAxis>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -30,6 +32,17 @@ QString Amount(double value) { return QString::fromStdString(FormatNumber(value,
 
 std::chrono::year_month_day Today() {
   return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+}
+
+// A line of text in the middle of the plot area, wherever the area goes as the window is resized.
+void ShowNote(QChart& chart, const QString& text) {
+  auto* note = new QGraphicsSimpleTextItem(text, &chart);
+  QFont font = QApplication::font();
+  font.setPointSizeF(font.pointSizeF() * 1.3);
+  note->setFont(font);
+  const auto centre = [&chart, note] { note->setPos(chart.plotArea().center() - note->boundingRect().center()); };
+  QObject::connect(&chart, &QChart::plotAreaChanged, &chart, centre);
+  centre();
 }
 
 }  // namespace
@@ -69,6 +82,7 @@ void SubjectChartWindow::BuildControls() {
   pie_button_->setVisible(slices);
   bar_button_->setVisible(slices);
   pie_button_->setEnabled(PieFits(request_.children));
+  bar_button_->setEnabled(!request_.children.empty());
   const QString picture_name = windowTitle();
   connect(pie_button_, &QPushButton::clicked, this, [this] { ShowSlices(true); });
   connect(bar_button_, &QPushButton::clicked, this, [this] { ShowSlices(false); });
@@ -80,12 +94,15 @@ void SubjectChartWindow::BuildControls() {
   connect(exit_button, &QPushButton::clicked, this, [this] { FrameOf(*this).close(); });
 }
 
-// A pie of the children's shares, or a bar per child; each named with its value to the cent.
+// A pie of the children's shares, or a bar per child; each named with its value to the cent. Without
+// children the plot says that there is nothing to share out.
 void SubjectChartWindow::ShowSlices(bool pie) {
   pie_ = pie && PieFits(request_.children);
   auto* chart = new QChart;
   chart->setTitle(QString::fromStdString(SubjectChartTitle(request_)));
-  if (pie_) {
+  if (request_.children.empty()) {
+    ShowNote(*chart, QString::fromUtf8(kNoChildrenToChart));
+  } else if (pie_) {
     auto* series = new QPieSeries(chart);
     double sum = 0;
     for (const ChartSlice& child : request_.children) sum += child.value;

@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -114,6 +115,44 @@ TEST_F(SubjectChartWindowTest, NegativeValuesGoToBarsOnly) {
   auto* bars = qobject_cast<QBarSeries*>(Chart().series().front());
   ASSERT_NE(bars, nullptr);
   EXPECT_EQ(bars->barSets().front()->at(1), -5);
+}
+
+// The texts written over the chart's plot by the window itself.
+QStringList NotesOf(const QChart& chart) {
+  QStringList notes;
+  for (const QGraphicsItem* item : chart.childItems()) {
+    const auto* note = dynamic_cast<const QGraphicsSimpleTextItem*>(item);
+    if (note == nullptr) continue;
+    notes << note->text();
+    // Whole inside the plot, as the chart stands on screen.
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(chart.plotArea().contains(note->mapRectToParent(note->boundingRect()))) << note->pos().x();
+  }
+  return notes;
+}
+
+// A leaf of the balance window, income or expense, has no children to share its balance among: the
+// plot says so, and neither pie nor bars can be asked for. A subject with children gets no note.
+TEST_F(SubjectChartWindowTest, SubjectWithoutChildrenSaysThereIsNothingToChart) {
+  OpenQuery(kBalanceQueryKind, BalanceQueryTexts(), std::nullopt);
+  struct Case {
+    const char* code;
+    QStringList notes;
+    bool bars;  // and pie
+  };
+  const QString nothing = QString::fromUtf8(kNoChildrenToChart);
+  for (const Case& c : {Case{"2002", {nothing}, false}, Case{"2001001", {nothing}, false}, Case{"2", {}, true}}) {
+    Open(ChartOf(c.code)).resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(NotesOf(Chart()), c.notes) << c.code;
+    EXPECT_EQ(Chart().series().isEmpty(), !c.bars) << c.code;
+    EXPECT_EQ(ControlOf<QPushButton>(*chart_, "BarButton")->isEnabled(), c.bars) << c.code;
+    EXPECT_EQ(ControlOf<QPushButton>(*chart_, "PieButton")->isEnabled(), c.bars) << c.code;
+    // The note follows the plot when the window is made smaller.
+    chart_->resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(NotesOf(Chart()), c.notes) << c.code;
+  }
 }
 
 TEST_F(SubjectChartWindowTest, SavingsSubjectShowsItsBalanceOverTime) {
