@@ -2,6 +2,11 @@
 
 namespace money {
 
+// The sections of the settings file where the windows keep their placement.
+inline constexpr const char* kSearchPlacementSection = "SearchFrm";
+inline constexpr const char* kSubjectChartPlacementSection = "ChartFrm";
+inline constexpr const char* kMonthChartPlacementSection = "MonthChartFrm";
+
 // The search window: its caption, labels, choices and messages.
 inline constexpr const char* kSearchCaption = "查找";
 inline constexpr const char* kSearchMemoLabel = "摘要含：";

@@ -158,12 +158,15 @@ StartupWindows::StartupWindows(LedgerDatabase& database, MessageService& message
   CreateQueryWindows(database, messages, save_files, settings_file);
 
   // The search over all entries opens an entry in the edit dialog of its kind.
-  main_window_->ChildWindows().RegisterFactory(QStringLiteral("EntrySearchWindow"), [this, &database, &messages]() -> QWidget* {
-    return new EntrySearchWindow({database, messages, main_window_->Login(), [this](EntryKind kind, const JournalRow& row) {
-                                    Edit(kind).Fill(row);
-                                    Edit(kind).exec();
-                                  }});
-  });
+  main_window_->ChildWindows().RegisterFactory(
+      QStringLiteral("EntrySearchWindow"), [this, &database, &messages, settings_file]() -> QWidget* {
+        return new EntrySearchWindow({database, messages, main_window_->Login(),
+                                      [this](EntryKind kind, const JournalRow& row) {
+                                        Edit(kind).Fill(row);
+                                        Edit(kind).exec();
+                                      },
+                                      settings_file});
+      });
 }
 
 // The subject detail ledger and the date-range dialog, and the factories of the two query windows, whose
@@ -180,7 +183,8 @@ void StartupWindows::CreateQueryWindows(LedgerDatabase& database, MessageService
                              main_window_->Login(),
                              [this](const DetailRequest& request) { period_detail_->Show(request); },
                              ExecModal,
-                             [this] { return static_cast<int>(main_window_->Bars().Look()); }};
+                             [this] { return static_cast<int>(main_window_->Bars().Look()); },
+                             settings_file};
   main_window_->ChildWindows().RegisterFactory(QStringLiteral("MonthChartWindow"),
                                                [charts]() -> QWidget* { return new MonthChartWindow(charts); });
   const auto chart_of = [this, charts](std::optional<DateRange> range) {

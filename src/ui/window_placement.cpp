@@ -125,11 +125,17 @@ void SavePosition(const QWidget& window, SettingsFile& settings, const std::stri
 
 void RestoreStateAndBounds(QWidget& window, const SettingsFile& settings, const std::string& section,
                            int maximized_default) {
+  RestoreStateAndBounds(window, settings, section, maximized_default,
+                        QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight));
+}
+
+void RestoreStateAndBounds(QWidget& window, const SettingsFile& settings, const std::string& section,
+                           int maximized_default, const QRect& default_bounds) {
   const bool maximized = settings.ReadInteger(section, kWindows, maximized_default) == kMaximized;
-  const int top = settings.ReadInteger(section, kTop, kDefaultTop);
-  const int left = settings.ReadInteger(section, kLeft, kDefaultLeft);
-  const int width = settings.ReadInteger(section, kWidth, kDefaultWidth);
-  const int height = settings.ReadInteger(section, kHeight, kDefaultHeight);
+  const int top = settings.ReadInteger(section, kTop, default_bounds.top());
+  const int left = settings.ReadInteger(section, kLeft, default_bounds.left());
+  const int width = settings.ReadInteger(section, kWidth, default_bounds.width());
+  const int height = settings.ReadInteger(section, kHeight, default_bounds.height());
   window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
   window.setGeometry(left, top, width, height);
   KeepInsideParent(window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -33,6 +34,9 @@ void SavePosition(const QWidget& window, SettingsFile& settings, const std::stri
 // as it was before it was minimized, a maximized one with its normal bounds.
 void RestoreStateAndBounds(QWidget& window, const SettingsFile& settings, const std::string& section,
                            int maximized_default);
+// The same with other default bounds, for what the section does not store.
+void RestoreStateAndBounds(QWidget& window, const SettingsFile& settings, const std::string& section,
+                           int maximized_default, const QRect& default_bounds);
 void SaveStateAndBounds(const QWidget& window, SettingsFile& settings, const std::string& section);
 
 // A child window's frame forgets, once minimized or maximized, the bounds it came from (and a minimized

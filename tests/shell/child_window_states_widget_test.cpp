@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <functional>
 
 #include "shell/child_window_registry.h"
 #include "shell/main_window.h"
@@ -169,6 +170,51 @@ TEST_F(ChildWindowStatesTest, FixedSizeWindowsNeverTakeTheMaximizedState) {
   EXPECT_EQ(settings.ReadInteger("KMFrm", "Top", -1), 60);
 }
 
+// The search window and the chart windows (图表 of the balance window, 月度图表) open first as the frame
+// makes them, at their own size, and then come back where they were and in the state they were closed in.
+TEST_F(ChildWindowStatesTest, SearchAndChartWindowsComeBackWhereTheyWere) {
+  const QRect normal(30, 40, 720, 460);
+  struct Case {
+    const char* section;
+    std::function<QMdiSubWindow*(StartupWindows&)> open;
+  };
+  const auto by_command = [](const char* command, const char* key) {
+    return [command, key](StartupWindows& windows) { return Open(windows, command, key); };
+  };
+  const auto subject_chart = [](StartupWindows& windows) -> QMdiSubWindow* {
+    QMdiSubWindow* balance = Open(windows, "m0201", "TForm13");
+    if (balance == nullptr) return nullptr;
+    balance->showNormal();
+    balance->widget()->findChild<QPushButton*>("ChartButton")->click();
+    QMdiSubWindow* chart = windows.Main().Frame().activeSubWindow();
+    return chart != balance ? chart : nullptr;
+  };
+  for (const Case& child : {Case{"SearchFrm", by_command("m0501", "EntrySearchWindow")},
+                            Case{"MonthChartFrm", by_command("m0502", "MonthChartWindow")},
+                            Case{"ChartFrm", subject_chart}}) {
+    for (const bool maximize : {false, true}) {
+      auto windows = Start();
+      QMdiSubWindow* window = child.open(*windows);
+      ASSERT_NE(window, nullptr) << child.section;
+      if (!maximize) EXPECT_EQ(window->widget()->size(), window->widget()->sizeHint()) << child.section;
+      window->setGeometry(normal);
+      if (maximize) window->showMaximized();
+      CloseAll(*windows);
+      const Placement stored = Stored(child.section);
+      EXPECT_EQ(stored.maximized, maximize) << child.section;
+      EXPECT_EQ(stored.bounds, normal) << child.section;
+
+      QMdiSubWindow* again = child.open(*windows);
+      ASSERT_NE(again, nullptr) << child.section;
+      EXPECT_EQ(again->isMaximized(), maximize) << child.section;
+      again->showNormal();
+      EXPECT_EQ(again->geometry(), normal) << child.section;
+      CloseAll(*windows);
+    }
+  }
+  EXPECT_TRUE(messages_.errors.isEmpty());
+}
+
 // Stored bounds from a bigger screen, and windows larger than a small frame's client area (as at 200 %
 // scaling): every child window opens inside the client area, title bar first.
 TEST_F(ChildWindowStatesTest, ChildWindowsOpenInsideTheClientArea) {
@@ -200,7 +246,8 @@ TEST_F(ChildWindowStatesTest, UnwritableSettingsAreSaidOnceWhenTheProgramCloses)
   {
     auto windows = Start();
     for (const auto& [command, key] : {std::pair{"m0101", "TForm8"}, std::pair{"m0102", "TForm19"},
-                                       std::pair{"m0201", "TForm13"}, std::pair{"N107", "TForm6"}}) {
+                                       std::pair{"m0201", "TForm13"}, std::pair{"N107", "TForm6"},
+                                       std::pair{"m0501", "EntrySearchWindow"}}) {
       ASSERT_NE(Open(*windows, command, key), nullptr) << key;
     }
     std::filesystem::permissions(ini, std::filesystem::perms::owner_read);

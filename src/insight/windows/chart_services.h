@@ -23,6 +23,7 @@ struct ChartServices {
   ShowDetailLedger show_detail;  // the period detail ledger, for a month's bar
   ShowModal show_modal;          // how the print preview is shown
   std::function<int()> look;     // the main window's bar look: 1 Flat, 2 Enhanced, 3 Standard
+  std::filesystem::path settings_file;  // where the chart windows keep their placement
 };
 
 }  // namespace money

@@ -23,6 +23,7 @@
 #include "transactions/entry_input.h"
 #include "ui/error_guard.h"
 #include "ui/group_grid.h"
+#include "ui/kept_placement.h"
 #include "ui/message_service.h"
 #include "ui/named_widgets.h"
 #include "ui/window_placement.h"
@@ -72,6 +73,7 @@ EntrySearchWindow::EntrySearchWindow(EntrySearchServices services, QWidget* pare
     : QWidget(parent), services_(std::move(services)) {
   setObjectName(QStringLiteral("EntrySearchWindow"));
   setWindowTitle(QString::fromUtf8(kSearchCaption));
+  new KeptPlacement(*this, services_.messages, services_.settings_file, kSearchPlacementSection);
   BuildControls();
   FillChoices();
   const auto chart = std::make_shared<const LookupTable>(services_.database, kChartQuery, "id");

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,7 @@ struct EntrySearchServices {
   const LoginState& login;
   // Fills the edit dialog of the kind with the row and shows it modally; returns once it is closed.
   std::function<void(EntryKind, const JournalRow&)> edit_entry;
+  std::filesystem::path settings_file;  // where the window keeps its placement
 };
 
 // "查找": a child window that looks for entries of every kind by a piece of their memo, with optional

@@ -14,13 +14,14 @@
 #include <QVBoxLayout>
 
 #include "insight/insight_texts.h"
-#include "insight/windows/working_date.h"
 #include "insight/windows/chart_panel.h"
+#include "insight/windows/working_date.h"
 #include "reports/period_queries.h"
 #include "storage/ledger_database.h"
 #include "subjects/chart_queries.h"
 #include "text/display_format.h"
 #include "ui/error_guard.h"
+#include "ui/kept_placement.h"
 #include "ui/named_widgets.h"
 #include "ui/window_placement.h"
 
@@ -48,6 +49,7 @@ MonthChartWindow::MonthChartWindow(ChartServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   setObjectName(QStringLiteral("MonthChartWindow"));
   setWindowTitle(QString::fromUtf8(kMonthChartCaption));
+  new KeptPlacement(*this, services_.messages, services_.settings_file, kMonthChartPlacementSection);
   BuildControls();
   for (QueryDataset rows = services_.database.OpenQuery(kLongNamesQuery); !rows.Eof(); rows.Next()) {
     subject_->addItem(QString::fromStdString(rows.Text("id") + "  " + rows.Text("lmc")),

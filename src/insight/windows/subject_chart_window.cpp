@@ -20,6 +20,7 @@
 #include "insight/windows/chart_panel.h"
 #include "text/display_format.h"
 #include "ui/error_guard.h"
+#include "ui/kept_placement.h"
 #include "ui/named_widgets.h"
 #include "ui/window_placement.h"
 
@@ -51,6 +52,7 @@ SubjectChartWindow::SubjectChartWindow(SubjectChartRequest request, ChartService
     : QWidget(parent), request_(std::move(request)), services_(std::move(services)) {
   setObjectName(QStringLiteral("SubjectChartWindow"));
   setWindowTitle(QString::fromUtf8(kSubjectChartCaption) + QString::fromStdString(SubjectChartTitle(request_)));
+  new KeptPlacement(*this, services_.messages, services_.settings_file, kSubjectChartPlacementSection);
   BuildControls();
   if (ChartKindOf(request_) == SubjectChartKind::kBalance) {
     const std::chrono::year_month_day working = services_.login.working_date.ok() ? services_.login.working_date : Today();

@@ -39,7 +39,8 @@ class ChartWindowsFixture : public LedgerFixture {
             login_,
             [this](const DetailRequest& request) { details_.push_back(request); },
             [this](QDialog& dialog) { shown_.push_back(&dialog); if (on_modal_) on_modal_(dialog); },
-            [this] { return look_; }};
+            [this] { return look_; },
+            folder_ / "money.INI"};
   }
 
   MessageRecorder messages_;

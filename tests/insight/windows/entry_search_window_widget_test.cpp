@@ -43,7 +43,8 @@ class EntrySearchWindowTest : public test::LedgerFixture {
         db_, messages_, login_, [this](EntryKind kind, const JournalRow& row) {
           edited_.push_back({kind, row});
           if (change_) change_(row);
-        }});
+        },
+        folder_ / "money.INI"});
     window_->resize(900, 500);
     window_->show();
   }
