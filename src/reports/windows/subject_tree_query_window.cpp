@@ -96,7 +96,8 @@ void SubjectTreeQueryWindow::ReadInBackground() {
   loader_ = std::make_unique<GridModelLoader>(services_.database.File(), ListByPosition(texts_.select_text),
                                               ReadPosition{}, std::move(handlers), this);
   elapsed_.start();
-  waiting_->Start(QString::fromUtf8(kSummingText).arg(0));
+  // First seen when the progress shows, a second from now; the clock counts on from there.
+  waiting_->Start(QString::fromUtf8(kSummingText).arg(1));
   clock_->start();
 }
 
