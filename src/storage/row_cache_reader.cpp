@@ -98,6 +98,11 @@ bool KeyAtOrPast(const FieldValue& key, const FieldValue& boundary, bool descend
 
 namespace {
 
+// How many engine steps a read runs between looks at whether it was interrupted.
+constexpr int kInterruptCheckSteps = 1000;
+
+int StopWhenInterrupted(void* interrupted) { return static_cast<std::atomic<bool>*>(interrupted)->load() ? 1 : 0; }
+
 const std::filesystem::path& LedgerFileOf(const LedgerDatabase& database, const std::string& statement) {
   if (!database.Connected()) throw DatabaseError(kNotConnectedMessage, SQLITE_MISUSE, SQLITE_MISUSE, statement);
   return database.File();
@@ -125,6 +130,7 @@ ListQuery ListByKey(std::string select_text, std::string key_field, bool descend
 
 ListReader::ListReader(const std::filesystem::path& ledger, ListQuery query)
     : query_(std::move(query)), connection_(std::make_unique<ReadConnection>(ledger)) {
+  sqlite3_progress_handler(connection_->Handle(), kInterruptCheckSteps, StopWhenInterrupted, &interrupted_);
   field_names_ = FieldNamesOf(PrepareOn(connection_->Handle(), query_.select_text));
   if (!query_.key_field.empty()) {
     key_index_ = IndexOfField(field_names_, query_.key_field);
@@ -154,6 +160,7 @@ void ListReader::ReadRest(const ReadPosition& from, size_t part_rows, const std:
 }
 
 size_t ListReader::CountRows() {
+  FailWhenInterrupted(query_.count);
   Statement statement = PrepareOn(connection_->Handle(), query_.count);
   const int values = static_cast<int>(query_.parameters.size());
   for (int i = 0; i < values; ++i) statement.Bind(i + 1, query_.parameters[static_cast<size_t>(i)]);
@@ -178,10 +185,18 @@ RowBatch ListReader::ReadWithKey(const std::string& text, const FieldValue& key)
   return ReadWith(text, ReadPosition{true, 0, key}, std::numeric_limits<size_t>::max());
 }
 
-void ListReader::Interrupt() { sqlite3_interrupt(connection_->Handle()); }
+void ListReader::FailWhenInterrupted(const std::string& statement) const {
+  if (interrupted_) throw DatabaseError(sqlite3_errstr(SQLITE_INTERRUPT), SQLITE_INTERRUPT, SQLITE_INTERRUPT, statement);
+}
+
+void ListReader::Interrupt() {
+  interrupted_ = true;
+  sqlite3_interrupt(connection_->Handle());
+}
 
 RowBatch ListReader::ReadWith(const std::string& text, const ReadPosition& from, size_t limit, size_t part_rows,
                               const std::function<void(RowBatch)>* hand) {
+  FailWhenInterrupted(text);
   RowBatch batch;
   batch.after = from;
   const bool first = !from.started;

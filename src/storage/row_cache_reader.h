@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -102,7 +103,8 @@ class ListReader {
   // Every row of a SELECT of the list's (a text of its own, with the list's parameters), the key bound
   // to its last "?"; one read. Throws DatabaseError.
   RowBatch ReadWithKey(const std::string& text, const FieldValue& key);
-  // From any thread: the read under way fails (as interrupted) at its next step.
+  // From any thread: the read under way fails (as interrupted) at its next step, and so does every later
+  // one, also one that had not started yet (the engine's own interrupt would miss it).
   void Interrupt();
 
  private:
@@ -114,7 +116,12 @@ class ListReader {
   RowBatch ReadWith(const std::string& text, const ReadPosition& from, size_t limit, size_t part_rows = 0,
                     const std::function<void(RowBatch)>* hand = nullptr);
 
+  // A read that has not started yet is refused once interrupted (one already under way is stopped by the
+  // engine's progress handler).
+  void FailWhenInterrupted(const std::string& statement) const;
+
   int key_index_ = -1;
+  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace money

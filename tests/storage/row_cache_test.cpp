@@ -290,5 +290,13 @@ TEST_F(RowCacheTest, BadQueryIsTheDatabasesError) {
   EXPECT_THROW(RowCache(db_, ListByKey("select * from B_KM", "nothing", false), 10), DatabaseError);
 }
 
+// An interrupt that comes before the read has started (between two reads of the worker) still stops it.
+TEST_F(RowCacheTest, AReaderInterruptedBeforeItsReadFailsIt) {
+  ListReader reader(db_, ListByPosition(Numbers()));
+  EXPECT_EQ(reader.Read({}, 10).rows, 10u);
+  reader.Interrupt();
+  for (int attempt = 0; attempt < 2; ++attempt) EXPECT_THROW(reader.Read({}, 10), DatabaseError);
+}
+
 }  // namespace
 }  // namespace money
