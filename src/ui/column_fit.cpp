@@ -57,6 +57,24 @@ std::vector<Row> RowsToMeasure(const QAbstractItemModel& model, const MeasuredRo
   return rows;
 }
 
+// Where the rows are grouped, the first and last rows of every group (nested groups too), as far as `limit`
+// rows: in a list sorted within its groups they hold each group's extremes (its newest entry, its biggest
+// serial number), which the first rows of the list, all in its first groups, need not show.
+void AddEndsOfGroups(const QAbstractItemModel& model, const QModelIndex& parent, int depth,
+                     const MeasuredRowTest& measured, std::vector<Row>& rows, size_t limit) {
+  if (!model.hasChildren(model.index(0, 0, parent))) return;  // a plain list
+  for (int group = 0; group < model.rowCount(parent) && rows.size() < limit; ++group) {
+    const QModelIndex branch = model.index(group, 0, parent);
+    const int count = model.rowCount(branch);
+    for (int row : {0, 1, count - 2, count - 1}) {
+      if (row < 0 || row >= count) continue;  // a small group's rows may come twice
+      const QModelIndex index = model.index(row, 0, branch);
+      if (!measured || measured(index)) rows.push_back({index, depth + 1});
+    }
+    AddEndsOfGroups(model, branch, depth + 1, measured, rows, limit);
+  }
+}
+
 // What a cell needs: its text, or, with a check box or an icon beside it, what the delegate asks for.
 int CellWidth(const QTreeView& view, const QFontMetricsF& metrics, int margins, const QModelIndex& cell,
               QStyleOptionViewItem& option) {
@@ -84,7 +102,8 @@ void GrowColumnsToContent(QTreeView& view, const MeasuredRowTest& measured) {
   const QAbstractItemModel* model = view.model();
   if (model == nullptr) return;
   QHeaderView& header = *view.header();
-  const std::vector<Row> rows = RowsToMeasure(*model, measured);
+  std::vector<Row> rows = RowsToMeasure(*model, measured);
+  AddEndsOfGroups(*model, QModelIndex(), 0, measured, rows, rows.size() + kMeasuredRows);
   QStyleOptionViewItem option;
   option.initFrom(&view);
   option.widget = &view;

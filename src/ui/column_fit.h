@@ -22,7 +22,8 @@ using MeasuredRowTest = std::function<bool(const QModelIndex&)>;
 
 // Grows each shown column of the view so that its caption shows whole and so do the cells of the
 // model's first kMeasuredRows rows in display order (those of collapsed branches too; the tree column
-// with each row's indentation). A column never gets narrower, and grows by its cells at most to
+// with each row's indentation) and, where rows are grouped, of the first and last rows of every group
+// (at most kMeasuredRows more). A column never gets narrower, and grows by its cells at most to
 // kMaxFittedColumnWidth (by its caption always).
 void GrowColumnsToContent(QTreeView& view, const MeasuredRowTest& measured = {});
 

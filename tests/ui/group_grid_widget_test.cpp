@@ -24,6 +24,7 @@
 #include "subjects/subject_codes.h"
 #include "support/ledger_fixture.h"
 #include "transactions/posting_engine.h"
+#include "ui/column_fit.h"
 #include "ui/grid_column_drag.h"
 #include "ui/grid_filter_list.h"
 #include "ui/grid_footer.h"
@@ -346,6 +347,21 @@ TEST_F(GroupGridTest, GroupingByMonthShowsOneGroupPerMonthWithItsTotal) {
   EXPECT_FALSE(grid_.Header()->isSectionHidden(Model().ColumnOf("ym")));
   EXPECT_EQ(Model().rowCount(), 6);
   EXPECT_THAT(ModelCheck::Reports(), IsEmpty());
+}
+
+// The columns fit the first rows of the list and the ends of every group: an oldest entry dated in the last
+// month, past the first rows both ungrouped (it is read last) and grouped by month (its group comes last).
+TEST_F(GroupGridTest, GroupedColumnsFitTheEndsOfEveryGroupBeyondTheFirstRows) {
+  const QString memo = QStringLiteral("一笔记在最后一个月的旧帐，摘要写得很长很长，长到默认的列宽放不下它");
+  Post("2007.06.05", "1001", "3001", 1, memo.toStdString());
+  PostLargeJournal(1010);
+  OpenJournal();
+  const int memo_column = Model().ColumnOf("zy");
+  const int memo_width = TextWidthIn(*grid_.View(), memo);
+  ASSERT_LT(grid_.Header()->sectionSize(memo_column), memo_width);
+  grid_.GroupBy("ym");
+  WaitForReading();
+  EXPECT_GE(grid_.Header()->sectionSize(memo_column), memo_width);
 }
 
 TEST_F(GroupGridTest, SeveralSummariesAreJoinedAndFootersCloseEachGroup) {
