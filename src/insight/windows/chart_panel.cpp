@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "insight/insight_texts.h"
@@ -107,6 +109,13 @@ void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initiali
   for (QAbstractSeries* one : series) {
     one->attachAxis(x);
     one->attachAxis(y);
+  }
+  // Values that are all the same (a balance that did not move) give the axis no range, and the chart would
+  // draw neither the line nor a label: the value gets room above and below.
+  if (y->min() >= y->max()) {
+    const double value = y->min();
+    const double room = std::max(1.0, std::abs(value) / 10);
+    y->setRange(value - room, value + room);
   }
 }
 

@@ -39,7 +39,7 @@ class ChartPanel : public QWidget {
 };
 
 // Puts the categories along the bottom and a value axis with amounts written by `label_format` on the
-// left, and attaches the series to both.
+// left, and attaches the series to both. Values that are all the same lie in the middle of the axis.
 void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initializer_list<QAbstractSeries*> series,
                      const QString& label_format);
 

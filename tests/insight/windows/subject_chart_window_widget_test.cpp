@@ -14,6 +14,7 @@
 #include <QPieSlice>
 #include <QPrinter>
 #include <QPushButton>
+#include <QValueAxis>
 
 #include <memory>
 #include <string>
@@ -176,6 +177,25 @@ TEST_F(SubjectChartWindowTest, SavingsSubjectShowsItsBalanceOverTime) {
   EXPECT_EQ(chart_->Balances().points.front(), "2004.04");
   EXPECT_EQ(chart_->Balances().balances[10], -10);
   EXPECT_EQ(chart_->Balances().balances.back(), query_->Tree().FindRow("3001")->Number("ye"));
+}
+
+// A balance that did not move over the span is a flat line in the middle of the plot, its value written on the
+// value axis; an unused savings subject's line lies at zero.
+TEST_F(SubjectChartWindowTest, BalanceThatDidNotMoveIsAFlatLineOnAReadableAxis) {
+  AddSubject("3003", "存折");
+  PostAs(EntryKind::Transfer, "2004.01.10", "3001", "3002", 40, "", "9999", "");
+  login_.working_date = std::chrono::year{2004} / std::chrono::month{12} / std::chrono::day{31};
+  OpenQuery(kBalanceQueryKind, BalanceQueryTexts(), std::nullopt);
+  for (const auto& [code, value] : {std::pair{"3003", 0.0}, std::pair{"3002", 40.0}}) {
+    Open(ChartOf(code)).resize(700, 500);
+    QApplication::processEvents();
+    ASSERT_EQ(chart_->Balances().balances.front(), value) << code;
+    ASSERT_EQ(chart_->Balances().balances.back(), value) << code;
+    const auto* axis = qobject_cast<QValueAxis*>(Chart().axes(Qt::Vertical).front());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_LT(axis->min(), value) << code;
+    EXPECT_GT(axis->max(), value) << code;
+  }
 }
 
 TEST_F(SubjectChartWindowTest, PictureExportAndPrintPreview) {
