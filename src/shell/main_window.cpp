@@ -85,7 +85,7 @@ void MainWindow::ConnectCommands() {
   ConnectCommand("N212", [this] { SelectLook(BarLook::kEnhanced); });
   ConnectCommand("N213", [this] { SelectLook(BarLook::kStandard); });
   ConnectCommand("N22", [this] { SetLargeIcons(!bars_->LargeIcons()); });
-  ConnectCommand("N23", [this] { frame_->tileSubWindows(); });
+  ConnectCommand("N23", [this] { frame_->TileChildren(); });
   ConnectCommand("N24", [this] { frame_->cascadeSubWindows(); });
   ConnectCommand("N25", [this] { MinimizeAllChildren(); });
   ConnectCommand("N26", [this] { CloseAllChildren(); });

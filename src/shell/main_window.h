@@ -7,9 +7,9 @@
 
 #include "access/login_state.h"
 #include "access/windows/login_target.h"
+#include "shell/client_area.h"
 #include "shell/tool_bar_look.h"
 
-class QMdiArea;
 
 namespace money {
 
@@ -69,7 +69,7 @@ class MainWindow : public QMainWindow, public LoginTarget {
   std::filesystem::path program_folder_;
   std::filesystem::path settings_path_;
   LoginState login_;
-  QMdiArea* frame_ = nullptr;
+  ClientArea* frame_ = nullptr;
   ChildWindowRegistry* child_windows_ = nullptr;
   RecordNavigator* navigator_ = nullptr;
   CommandActions* commands_ = nullptr;

@@ -42,6 +42,7 @@
 #include "ui/record_list.h"
 #include "ui/pictures.h"
 #include "ui/record_navigator.h"
+#include "ui/window_placement.h"
 
 namespace money {
 namespace {
@@ -319,6 +320,41 @@ TEST_F(MainWindowTest, ChildWindowsBearTheProgramsIcon) {
 
   const QSize side(16, 16);
   EXPECT_EQ(main_->windowIcon().pixmap(side).toImage(), ProgramIcon().pixmap(side).toImage());
+}
+
+// Eight children, two of them of a fixed size too big for a cell, one maximized and one minimized: tiling
+// keeps the main window's size (Qt's own makes it as big as the children's smallest sizes need, beyond the
+// screen), puts every child inside the client area and leaves the minimized one as it was.
+TEST_F(MainWindowTest, TilingKeepsTheMainWindowAndEveryChildInsideIt) {
+  main_->resize(900, 700);
+  main_->show();
+  for (const char* key : {"A", "B", "C", "D", "E", "F"}) OpenNoted(key);
+  for (const char* key : {"fixed 1", "fixed 2"}) {
+    main_->ChildWindows().Open(key, [this, key] {
+      auto* window = new NotedWindow(key, closed_);
+      DeclareFixedSize(*window, QSize(619, 442));
+      return window;
+    });
+  }
+  QMdiSubWindow* minimized = qobject_cast<QMdiSubWindow*>(main_->ChildWindows().Find("B")->parentWidget());
+  minimized->showMinimized();
+  const QRect minimized_bounds = minimized->geometry();
+  qobject_cast<QMdiSubWindow*>(main_->ChildWindows().Find("C")->parentWidget())->showMaximized();
+  const QSize main_size = main_->size();
+  Trigger("N23");
+  EXPECT_EQ(main_->size(), main_size);
+  const QRect area = main_->Frame().viewport()->rect();
+  for (QMdiSubWindow* child : main_->Frame().subWindowList()) {
+    const QString name = child->widget()->objectName();
+    if (child == minimized) {
+      EXPECT_TRUE(child->isMinimized());
+      EXPECT_EQ(child->geometry(), minimized_bounds);
+      continue;
+    }
+    EXPECT_FALSE(child->isMaximized()) << name.toStdString();
+    EXPECT_TRUE(area.contains(child->geometry())) << name.toStdString();
+  }
+  EXPECT_EQ(main_->Frame().subWindowList()[6]->size(), QSize(619, 442));
 }
 
 TEST_F(MainWindowTest, NavigatorFollowsTheActiveChildWindow) {
