@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include "ui/colour_glyphs.h"
+
 namespace money {
 
 namespace {
@@ -299,7 +301,7 @@ void ReportPainter::PaintPage(QPainter& painter, int page, double dots_per_inch)
     for (qsizetype l = 0; l < text.lines.size(); ++l) {
       const QRectF at(text.text.left(), text.text.top() + static_cast<double>(l) * text_height_, text.text.width(),
                       text_height_);
-      painter.drawText(at, text.alignment | Qt::AlignTop | Qt::TextSingleLine, text.lines[l]);
+      DrawTextLine(painter, at, text.alignment | Qt::AlignTop, text.lines[l]);
     }
   }
   painter.restore();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QPageSize>
@@ -209,6 +210,75 @@ TEST(PrintReportOnTest, PrintsEveryPageOnTheReportPaper) {
   EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), report.PageCount());
   EXPECT_TRUE(text.contains(QRegularExpression("/MediaBox\\s*\\[0 0 792(\\.0*)? 612(\\.0*)?\\]")))
       << text.mid(text.indexOf("/MediaBox"), 40).toStdString();
+}
+
+// Emoji typed through pinyin come from a colour font whose glyphs are bitmaps without outlines: drawn as
+// text, a PDF (and so the printer) shows nothing where they stand. They reach the paper as pictures,
+// in colour and inside their cell, beside the memo's Chinese, which stays text.
+class EmojiOnPaperTest : public ReportPageTest {
+ protected:
+  void SetUp() override {
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"))) {
+      GTEST_SKIP() << "no colour emoji font here (scripts/setup installs fonts-noto-color-emoji)";
+    }
+  }
+
+  static ReportPainter Memo(const QString& memo) {
+    return LaidOut(TableOf({{"摘要", 140, Qt::AlignLeft}, {"金额", 107, Qt::AlignRight}}, {Row({memo, "12.50"})}));
+  }
+
+  QString PrintedPdf(const ReportPainter& report) const {
+    const QString file = QString::fromStdString((folder_ / "memo.pdf").string());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    PrintReportOn(printer, report);
+    QFile pdf(file);
+    EXPECT_TRUE(pdf.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(pdf.readAll());
+  }
+
+  // Pixels of a clear colour (not the black text, grey lines or header) in a rectangle of the page.
+  int ColouredPixelsIn(const QRect& area) const {
+    int coloured = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        if (QColor(page_.pixel(x, y)).hsvSaturation() > 100) ++coloured;
+      }
+    }
+    return coloured;
+  }
+
+  test::TempFolder folder_;
+};
+
+TEST_F(EmojiOnPaperTest, EmojiArePicturesInThePdfAndTheChineseStaysText) {
+  const QRegularExpression image("/Subtype\\s*/Image");
+  const QString with_emoji = PrintedPdf(Memo("你好👋房租🏠"));
+  EXPECT_FALSE(with_emoji.contains("NotoColorEmoji")) << "the colour font's glyphs went to the PDF as text";
+  EXPECT_TRUE(with_emoji.contains(image)) << "no picture of the emoji";
+  EXPECT_TRUE(with_emoji.contains("WenQuanYiMicroHei"));
+
+  const QString plain = PrintedPdf(Memo("你好房租"));
+  EXPECT_FALSE(plain.contains(image)) << "a memo without emoji is text only";
+}
+
+TEST_F(EmojiOnPaperTest, EmojiShowInColourInsideTheirCell) {
+  for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight}) {
+    SCOPED_TRACE(alignment == Qt::AlignLeft ? "left" : "right");
+    page_.fill(Qt::white);
+    const ReportPainter report =
+        LaidOut(TableOf({{"摘要", 140, alignment}, {"金额", 107, Qt::AlignRight}}, {Row({"你好👋房租🏠", "12.50"})}));
+    Paint(report);
+    const ReportPainter::PlacedText memo = report.PageTexts(0)[2];
+    ASSERT_EQ(memo.value, "你好👋房租🏠");
+    const QRectF cell(kMargin + memo.cell.left() * kPixel, kMargin + memo.cell.top() * kPixel,
+                      memo.cell.width() * kPixel, memo.cell.height() * kPixel);
+    const QRect inside = cell.toAlignedRect().adjusted(1, 1, -1, -1);
+    EXPECT_GT(ColouredPixelsIn(inside), 20);
+    EXPECT_EQ(ColouredPixelsIn(page_.rect()), ColouredPixelsIn(inside)) << "colour outside the memo's cell";
+    EXPECT_TRUE(InkIn(inside.top(), inside.bottom(), inside.left(), inside.right())) << "the Chinese is gone";
+  }
 }
 
 TEST(PrintPreviewTest, ShowsOnePageAtATimeAndPagesThroughThem) {
