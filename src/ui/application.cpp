@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "ui/error_guard.h"
+#include "ui/file_dialog_details.h"
 #include "ui/pictures.h"
 
 namespace money {
@@ -26,6 +27,10 @@ Application::Application(int& argc, char** argv, MessageService& messages)
   // (a child window's frame in the main window), and of the dialogs without a parent.
   QApplication::setWindowIcon(ProgramIcon());
   LoadQtTranslations(*this);
+  // Qt's own dialogs, which these translations and the file details reach; a desktop's native dialogs
+  // would speak the desktop's language instead.
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  installEventFilter(new FileDialogDetails(this));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
