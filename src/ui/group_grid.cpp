@@ -115,7 +115,9 @@ void GroupGrid::WhenAllRowsRead(std::function<void()> action) {
   model_->LoadAllRowsInBackground();
 }
 
-GroupGrid::~GroupGrid() = default;
+// The model goes with the grid's children, after the grid's own part: what it tells then (a reading it
+// stops) is no longer for the grid.
+GroupGrid::~GroupGrid() { disconnect(model_, nullptr, this, nullptr); }
 
 void GroupGrid::SetColumns(std::vector<GridColumn> columns) {
   header_->setSortIndicator(-1, Qt::AscendingOrder);
