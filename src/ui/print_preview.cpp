@@ -22,7 +22,6 @@ constexpr double kScreenDpi = 96;
 constexpr double kSmallestDpi = 36;
 constexpr double kLargestDpi = 288;
 constexpr double kZoomStep = 1.25;
-constexpr int kProgressDelayMs = 500;
 constexpr int kPageGap = 12;
 
 // The paper at the preview's zoom: the page painted when it is shown.
@@ -106,11 +105,11 @@ PrintPreview::PrintPreview(PrintTable table, QWidget* parent)
   resize(900, 760);
 }
 
-bool PrintPreview::LayOut() {
+bool PrintPreview::LayOut(int progress_delay_ms) {
   QProgressDialog progress(QString::fromUtf8(kLayingOutPages).arg(0), QString::fromUtf8(kCancel), 0,
                            static_cast<int>(std::min<size_t>(report_.LineCount(), INT_MAX)), parentWidget());
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(kProgressDelayMs);
+  progress.setMinimumDuration(progress_delay_ms);
   const bool done = report_.LayOut([&](size_t lines) {
     progress.setLabelText(QString::fromUtf8(kLayingOutPages).arg(lines));
     progress.setValue(static_cast<int>(std::min<size_t>(lines, INT_MAX)));

@@ -22,9 +22,12 @@ class PrintPreview : public QDialog {
  public:
   explicit PrintPreview(PrintTable table, QWidget* parent = nullptr);
 
-  // Breaks the report into pages, with a progress box and 取消 when that takes a while; false when the
-  // operator cancelled it (there is then nothing to show).
-  bool LayOut();
+  // How long laying out or printing runs before its progress box shows.
+  static constexpr int kProgressDelayMs = 500;
+
+  // Breaks the report into pages, with a progress box and 取消 once that has run `progress_delay_ms`; false
+  // when the operator cancelled it (there is then nothing to show).
+  bool LayOut(int progress_delay_ms = kProgressDelayMs);
 
   const ReportPainter& Report() const { return report_; }
   int CurrentPage() const { return page_; }

@@ -4,9 +4,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QLabel>
-#include <QProgressDialog>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -30,15 +27,16 @@
 #include "support/ledger_fixture.h"
 #include "support/whole_texts.h"
 #include "support/message_recorder.h"
+#include "support/progress_operator.h"
 #include "support/save_file_recorder.h"
 #include "transactions/posting_engine.h"
 #include "ui/grid_footer.h"
 #include "ui/grid_header.h"
 #include "ui/grid_model.h"
+#include "ui/grid_print_source.h"
 #include "ui/grid_view.h"
 #include "ui/group_grid.h"
 #include "ui/print_preview.h"
-#include "ui/print_preview_texts.h"
 #include "ui/print_table.h"
 #include "ui/report_painter.h"
 
@@ -117,6 +115,16 @@ class DetailLedgerTest : public test::LedgerFixture {
       Post(EntryKind::Income, date, "1001", "3001001", i, "工资" + std::to_string(i));
     }
     Post(EntryKind::Expense, "2005.02.14", "3001", "2001", 12.25, "晚餐");
+  }
+
+  // `count` incomes into 活期 from 工资 of 1, 2, … `count`, written straight into the tables: enough lines
+  // for a progress box.
+  void InsertLines(int count) {
+    db_.ExecuteOwn("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                   "insert into B_SZ select i, '2005.03.0' || (i % 9 + 1), '1001', '3001001', i, '工资' || i, "
+                   "'0001', '记账员', 1 from n",
+                   {static_cast<long long>(count)});
+    db_.ExecuteOwn("insert into B_MX select lsh, ymd, kmbhd, '3001', je, UID, lb, 1 from B_SZ", {});
   }
 
   GroupGrid& Grid() const { return window_->Grid(); }
@@ -561,12 +569,7 @@ TEST_F(DetailExportTest, ACancelWritesNothingAndAnUnwritableFileIsReportedWithTh
 // 取消 in the progress box of a long export: the box repaints its count while the rows are written, and
 // the cancelled export leaves the file that was there and nothing beside it.
 TEST_F(DetailExportTest, TheProgressBoxRepaintsAndItsCancelLeavesTheEarlierFile) {
-  db_.ExecuteOwn(
-      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
-      "insert into B_SZ select i, '2005.03.0' || (i % 9 + 1), '1001', '3001001', i, '工资' || i, '0001', '记账员', 1 "
-      "from n",
-      {});
-  db_.ExecuteOwn("insert into B_MX select lsh, ymd, kmbhd, '3001', je, UID, lb, 1 from B_SZ", {});
+  InsertLines(20000);
   const std::filesystem::path file = folder_ / "明细.xls";
   {
     std::ofstream earlier(file, std::ios::binary);
@@ -579,53 +582,48 @@ TEST_F(DetailExportTest, TheProgressBoxRepaintsAndItsCancelLeavesTheEarlierFile)
     return names;
   };
   const std::vector<std::string> before = files();
-
-  // Watches the box: the texts its label shows when painted; once two counts were painted, the operator
-  // clicks 取消.
-  struct Operator : QObject {
-    std::vector<QString> painted;
-    bool clicked = false;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      auto* label = qobject_cast<QLabel*>(watched);
-      if (event->type() != QEvent::Paint || label == nullptr) return false;
-      auto* box = qobject_cast<QProgressDialog*>(label->parentWidget());
-      if (box == nullptr) return false;
-      if (painted.empty() || painted.back() != label->text()) painted.push_back(label->text());
-      if (painted.size() == 2 && !clicked) {
-        for (QPushButton* button : box->findChildren<QPushButton*>()) {
-          if (button->text() == QString::fromUtf8(kCancel)) {
-            QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-            clicked = true;
-          }
-        }
-      }
-      return false;
-    }
-  } watcher;
-  qApp->installEventFilter(&watcher);
   Make(DetailLedgerKind::kSubject);
   std::optional<bool> written;
+  std::vector<long long> counts;
   Show(SubjectRequest("3001", "节余\\中行"), [&] {
+    const test::ProgressOperator progress;
     written = SaveGridAsXls(Grid(), window_->List(), file, window_.get(), 0);
+    EXPECT_TRUE(progress.Cancelled());
+    counts = progress.PaintedCounts(QStringLiteral("已写 (\\d+) 行，共 20000 行"));
   });
-  qApp->removeEventFilter(&watcher);
 
   ASSERT_TRUE(written.has_value());
   EXPECT_FALSE(*written);
-  EXPECT_TRUE(watcher.clicked);
-  ASSERT_GE(watcher.painted.size(), 2u);
-  const QRegularExpression count(QStringLiteral("已写 (\\d+) 行，共 20000 行"));
-  std::vector<int> counts;
-  for (const QString& text : watcher.painted) {
-    const QRegularExpressionMatch match = count.match(text);
-    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
-    counts.push_back(match.captured(1).toInt());
-  }
+  ASSERT_GE(counts.size(), 2u);
+  EXPECT_GE(counts.front(), 0) << "a text of the box";
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
   EXPECT_LT(counts.back(), 20000);
   EXPECT_EQ(files(), before);
   EXPECT_TRUE(test::ReadWholeFile(file) == "the earlier file") << "the file was replaced";
   EXPECT_TRUE(messages_.errors.isEmpty()) << messages_.errors.join("\n").toStdString();
+}
+
+// 取消 in the progress box of the preview's page lay-out of the lines read again from the list: the box
+// repaints the lines laid out so far, and the cancelled preview has nothing to show.
+TEST_F(DetailLedgerTest, ThePreviewsLayOutRepaintsItsProgressAndCanBeCancelled) {
+  InsertLines(20000);
+  Make(DetailLedgerKind::kSubject);
+  std::optional<bool> laid_out;
+  std::vector<long long> counts;
+  Show(SubjectRequest("3001", "节余\\中行"), [&] {
+    PrintPreview preview(GridPrintTable(Grid(), window_->List()), window_.get());
+    const test::ProgressOperator progress;
+    laid_out = preview.LayOut(0);
+    EXPECT_TRUE(progress.Cancelled());
+    counts = progress.PaintedCounts(QStringLiteral("已排 (\\d+) 行"));
+    EXPECT_LE(preview.Report().PageCount(), 0);
+  });
+  ASSERT_TRUE(laid_out.has_value());
+  EXPECT_FALSE(*laid_out);
+  ASSERT_GE(counts.size(), 2u);
+  EXPECT_GE(counts.front(), 0) << "a text of the box";
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_LT(counts.back(), 20000);
 }
 
 TEST_F(DetailLedgerTest, PlacementIsReadAtCreationAndWrittenAtProgramEnd) {
