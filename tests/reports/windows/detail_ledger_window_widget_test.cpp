@@ -127,6 +127,15 @@ class DetailLedgerTest : public test::LedgerFixture {
     db_.ExecuteOwn("insert into B_MX select lsh, ymd, kmbhd, '3001', je, UID, lb, 1 from B_SZ", {});
   }
 
+  // The counts a progress box showed as it was painted: its own texts, at least two, rising, and stopped
+  // before the end.
+  static void ExpectCountsRisingAndStoppedBefore(const std::vector<long long>& counts, long long end) {
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_GE(counts.front(), 0) << "a text of the box";
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_LT(counts.back(), end);
+  }
+
   GroupGrid& Grid() const { return window_->Grid(); }
   GridModel& Model() const { return *Grid().Model(); }
   QString FooterUnder(const std::string& field) const { return Grid().Footer()->Text(Model().ColumnOf(field)); }
@@ -594,10 +603,7 @@ TEST_F(DetailExportTest, TheProgressBoxRepaintsAndItsCancelLeavesTheEarlierFile)
 
   ASSERT_TRUE(written.has_value());
   EXPECT_FALSE(*written);
-  ASSERT_GE(counts.size(), 2u);
-  EXPECT_GE(counts.front(), 0) << "a text of the box";
-  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
-  EXPECT_LT(counts.back(), 20000);
+  ExpectCountsRisingAndStoppedBefore(counts, 20000);
   EXPECT_EQ(files(), before);
   EXPECT_TRUE(test::ReadWholeFile(file) == "the earlier file") << "the file was replaced";
   EXPECT_TRUE(messages_.errors.isEmpty()) << messages_.errors.join("\n").toStdString();
@@ -620,10 +626,7 @@ TEST_F(DetailLedgerTest, ThePreviewsLayOutRepaintsItsProgressAndCanBeCancelled) 
   });
   ASSERT_TRUE(laid_out.has_value());
   EXPECT_FALSE(*laid_out);
-  ASSERT_GE(counts.size(), 2u);
-  EXPECT_GE(counts.front(), 0) << "a text of the box";
-  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
-  EXPECT_LT(counts.back(), 20000);
+  ExpectCountsRisingAndStoppedBefore(counts, 20000);
 }
 
 TEST_F(DetailLedgerTest, PlacementIsReadAtCreationAndWrittenAtProgramEnd) {
