@@ -110,12 +110,14 @@ void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initiali
     one->attachAxis(x);
     one->attachAxis(y);
   }
-  // Values that are all the same (a balance that did not move) give the axis no range, and the chart would
-  // draw neither the line nor a label: the value gets room above and below.
+  // Values that are all the same (a balance that did not move, months without entries) give the axis no
+  // range, and the chart would draw neither the line nor a label: the value gets two whole steps above
+  // and below, so that even whole-number labels differ.
   if (y->min() >= y->max()) {
     const double value = y->min();
-    const double room = std::max(1.0, std::abs(value) / 10);
-    y->setRange(value - room, value + room);
+    const double step = std::max(1.0, std::ceil(std::abs(value) / 20));
+    y->setRange(value - 2 * step, value + 2 * step);
+    y->setTickCount(5);
   }
 }
 

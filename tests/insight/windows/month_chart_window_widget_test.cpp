@@ -10,7 +10,9 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedBarSeries>
+#include <QValueAxis>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "insight/windows/chart_panel.h"
 #include "insight/windows/chart_windows_fixture.h"
 #include "reports/period_queries.h"
+#include "support/axis_labels.h"
 #include "support/control_of.h"
 
 namespace money {
@@ -72,6 +75,19 @@ TEST_F(MonthChartWindowTest, OpensOnTheExpensesOfTheTwelveMonthsUpToTheWorkingMo
   auto* months = qobject_cast<QBarCategoryAxis*>(window_->Panel().Chart().axes(Qt::Horizontal).front());
   ASSERT_NE(months, nullptr);
   EXPECT_EQ(months->at(11), "2005.03");
+}
+
+// Twelve months without an entry: the zero line lies on an axis whose whole-number labels differ.
+TEST_F(MonthChartWindowTest, MonthsWithoutEntriesShowTheZeroLineOnAReadableAxis) {
+  login_.working_date = std::chrono::year{2026} / std::chrono::month{12} / std::chrono::day{31};
+  Open();
+  ASSERT_EQ(window_->Series().totals.size(), 12u);
+  for (double total : window_->Series().totals) ASSERT_EQ(total, 0);
+  const auto* axis = qobject_cast<QValueAxis*>(window_->Panel().Chart().axes(Qt::Vertical).front());
+  ASSERT_NE(axis, nullptr);
+  EXPECT_LT(axis->min(), 0);
+  EXPECT_GT(axis->max(), 0);
+  EXPECT_TRUE(test::LabelsDiffer(*axis));
 }
 
 TEST_F(MonthChartWindowTest, ClickingAPartOpensTheDetailLedgerOfThatChildAndMonth) {

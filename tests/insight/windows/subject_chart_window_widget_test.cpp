@@ -27,6 +27,7 @@
 #include "reports/balance_queries.h"
 #include "reports/period_queries.h"
 #include "reports/windows/subject_tree_query_window.h"
+#include "support/axis_labels.h"
 #include "support/control_of.h"
 #include "support/tree_query_reads.h"
 #include "ui/tree_list.h"
@@ -195,6 +196,7 @@ TEST_F(SubjectChartWindowTest, BalanceThatDidNotMoveIsAFlatLineOnAReadableAxis) 
     ASSERT_NE(axis, nullptr);
     EXPECT_LT(axis->min(), value) << code;
     EXPECT_GT(axis->max(), value) << code;
+    EXPECT_TRUE(test::LabelsDiffer(*axis)) << code;
   }
 }
 
