@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QLegend>
 #include <QPageLayout>
 #include <QPageSize>
@@ -119,6 +120,20 @@ void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initiali
     y->setRange(value - 2 * step, value + 2 * step);
     y->setTickCount(5);
   }
+}
+
+void TurnCategoryLabelsWhenNarrow(QChart& chart) {
+  const QList<QAbstractAxis*> axes = chart.axes(Qt::Horizontal);
+  auto* categories = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis*>(axes.front());
+  if (categories == nullptr || categories->count() == 0) return;
+  QObject::connect(&chart, &QChart::plotAreaChanged, categories, [categories](const QRectF& plot) {
+    const QFontMetricsF metrics(categories->labelsFont());
+    qreal widest = 0;
+    for (const QString& label : categories->categories()) widest = std::max(widest, metrics.horizontalAdvance(label));
+    // A label needs a little room on either side of its text.
+    const int angle = widest + metrics.averageCharWidth() > plot.width() / categories->count() ? -90 : 0;
+    if (categories->labelsAngle() != angle) categories->setLabelsAngle(angle);
+  });
 }
 
 ChartPrintPreview::ChartPrintPreview(QChartView& view, QWidget* parent) : QPrintPreviewDialog(parent), view_(view) {

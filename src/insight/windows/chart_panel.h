@@ -43,6 +43,10 @@ class ChartPanel : public QWidget {
 void AddCategoryAxes(QChart& chart, const QStringList& categories, std::initializer_list<QAbstractSeries*> series,
                      const QString& label_format);
 
+// Turns the labels of the chart's category axis upright while a category is narrower than its longest
+// label (a small or tiled window), so that no month is cut to "20…", and back once the plot is wide enough.
+void TurnCategoryLabelsWhenNarrow(QChart& chart);
+
 // The print preview of a chart on the paper of the program's reports (Letter, 12.7 mm margins), turned to
 // landscape; the chart fills the page's printable area, keeping its proportions.
 class ChartPrintPreview : public QPrintPreviewDialog {

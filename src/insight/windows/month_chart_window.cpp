@@ -140,6 +140,7 @@ void MonthChartWindow::ShowChart() {
   AddCategoryAxes(*chart, categories, {bars, totals}, QStringLiteral("%.0f"));
   chart->legend()->setAlignment(Qt::AlignRight);
   panel_->Show(chart);
+  TurnCategoryLabelsWhenNarrow(*chart);
 }
 
 void MonthChartWindow::OpenDetail(size_t part, size_t month) {

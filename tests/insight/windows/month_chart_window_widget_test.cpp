@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarCategoryAxis>
+#include <QFontMetricsF>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
@@ -88,6 +90,33 @@ TEST_F(MonthChartWindowTest, MonthsWithoutEntriesShowTheZeroLineOnAReadableAxis)
   EXPECT_LT(axis->min(), 0);
   EXPECT_GT(axis->max(), 0);
   EXPECT_TRUE(test::LabelsDiffer(*axis));
+}
+
+// At its opening size the months stand level, each within its category; in a small (tiled) window they
+// turn upright instead of being cut, and stand level again when the window grows.
+TEST_F(MonthChartWindowTest, MonthsTurnUprightWhereTheyDoNotFitLevel) {
+  Open();
+  QChart& chart = window_->Panel().Chart();
+  auto* months = qobject_cast<QBarCategoryAxis*>(chart.axes(Qt::Horizontal).front());
+  ASSERT_NE(months, nullptr);
+  const QFontMetricsF metrics(months->labelsFont());
+  const auto fits_level = [&] {
+    const qreal category = chart.plotArea().width() / months->count();
+    for (const QString& month : months->categories()) {
+      if (metrics.horizontalAdvance(month) > category) return false;
+    }
+    return true;
+  };
+  struct Case {
+    QSize size;
+    bool level;
+  };
+  for (const Case& c : {Case{window_->sizeHint(), true}, Case{{440, 300}, false}, Case{{960, 600}, true}}) {
+    window_->resize(c.size);
+    QApplication::processEvents();
+    EXPECT_EQ(fits_level(), c.level) << c.size.width();
+    EXPECT_EQ(months->labelsAngle(), c.level ? 0 : -90) << c.size.width();
+  }
 }
 
 TEST_F(MonthChartWindowTest, ClickingAPartOpensTheDetailLedgerOfThatChildAndMonth) {
