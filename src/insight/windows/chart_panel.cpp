@@ -130,8 +130,8 @@ void TurnCategoryLabelsWhenNarrow(QChart& chart) {
     const QFontMetricsF metrics(categories->labelsFont());
     qreal widest = 0;
     for (const QString& label : categories->categories()) widest = std::max(widest, metrics.horizontalAdvance(label));
-    // A label needs a little room on either side of its text.
-    const int angle = widest + metrics.averageCharWidth() > plot.width() / categories->count() ? -90 : 0;
+    // A label is drawn inside a text frame, with room on either side of its text.
+    const int angle = widest + 2 * metrics.averageCharWidth() > plot.width() / categories->count() ? -90 : 0;
     if (categories->labelsAngle() != angle) categories->setLabelsAngle(angle);
   });
 }

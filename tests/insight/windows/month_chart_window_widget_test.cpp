@@ -4,7 +4,8 @@
 
 #include <QApplication>
 #include <QBarCategoryAxis>
-#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
@@ -92,31 +93,35 @@ TEST_F(MonthChartWindowTest, MonthsWithoutEntriesShowTheZeroLineOnAReadableAxis)
   EXPECT_TRUE(test::LabelsDiffer(*axis));
 }
 
-// At its opening size the months stand level, each within its category; in a small (tiled) window they
-// turn upright instead of being cut, and stand level again when the window grows.
-TEST_F(MonthChartWindowTest, MonthsTurnUprightWhereTheyDoNotFitLevel) {
+// The texts the chart draws along its axes, as they stand in the chart's scene.
+QStringList AxisLabels(QChart& chart) {
+  QStringList labels;
+  for (QGraphicsItem* item : chart.scene()->items()) {
+    if (const auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible()) {
+      labels << text->toPlainText();
+    }
+  }
+  return labels;
+}
+
+// At its opening size, at every width down to a small (tiled) window and back: every month is drawn whole,
+// never cut to "20..."; where the months do not fit level they stand upright.
+TEST_F(MonthChartWindowTest, MonthsAreNeverCut) {
   Open();
   QChart& chart = window_->Panel().Chart();
   auto* months = qobject_cast<QBarCategoryAxis*>(chart.axes(Qt::Horizontal).front());
   ASSERT_NE(months, nullptr);
-  const QFontMetricsF metrics(months->labelsFont());
-  const auto fits_level = [&] {
-    const qreal category = chart.plotArea().width() / months->count();
-    for (const QString& month : months->categories()) {
-      if (metrics.horizontalAdvance(month) > category) return false;
-    }
-    return true;
-  };
-  struct Case {
-    QSize size;
-    bool level;
-  };
-  for (const Case& c : {Case{window_->sizeHint(), true}, Case{{440, 300}, false}, Case{{960, 600}, true}}) {
-    window_->resize(c.size);
+  std::vector<QSize> sizes{window_->sizeHint()};
+  for (int width = 1200; width >= 400; width -= 20) sizes.emplace_back(width, 400);
+  sizes.push_back(window_->sizeHint());
+  for (const QSize& size : sizes) {
+    window_->resize(size);
     QApplication::processEvents();
-    EXPECT_EQ(fits_level(), c.level) << c.size.width();
-    EXPECT_EQ(months->labelsAngle(), c.level ? 0 : -90) << c.size.width();
+    const QStringList labels = AxisLabels(chart);
+    for (const QString& month : months->categories()) EXPECT_TRUE(labels.contains(month)) << month.toStdString() << " " << size.width();
+    for (const QString& label : labels) EXPECT_FALSE(label.endsWith(QStringLiteral("..."))) << label.toStdString();
   }
+  EXPECT_EQ(months->labelsAngle(), 0);
 }
 
 TEST_F(MonthChartWindowTest, ClickingAPartOpensTheDetailLedgerOfThatChildAndMonth) {
