@@ -196,7 +196,9 @@ TEST_F(ChildWindowStatesTest, SearchAndChartWindowsComeBackWhereTheyWere) {
       auto windows = Start();
       QMdiSubWindow* window = child.open(*windows);
       ASSERT_NE(window, nullptr) << child.section;
-      if (!maximize) EXPECT_EQ(window->widget()->size(), window->widget()->sizeHint()) << child.section;
+      if (!maximize) {
+        EXPECT_EQ(window->widget()->size(), window->widget()->sizeHint()) << child.section;
+      }
       window->setGeometry(normal);
       if (maximize) window->showMaximized();
       CloseAll(*windows);
