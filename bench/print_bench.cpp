@@ -1,7 +1,7 @@
 // The print preview and the spreadsheet export of a class root's detail ledger on the large sample ledger
-// (MONEY_BENCH_LEDGER, a copy: the run reads it through the program's own connection): laying out every
-// page and painting the first and the last, and writing the whole .xls, each against raw SQLite reading the
-// same lines and finding each line's entry, alternately in one run. The counters add the growth of the
+// (MONEY_BENCH_LEDGER, a copy: the run reads it through the program's own connection): showing the
+// preview's first page; laying out every page and painting the first and the last; and writing the whole
+// .xls; each against raw SQLite reading the same lines and finding each line's entry, alternately in one run. The counters add the growth of the
 // process's peak resident memory during our operation, in MB, from the opened window with its first
 // screen read (MONEY_BENCH_ROOT names the root; by default "3", whose 1,094,430 lines are the most on the sample).
 // The window's grid is not arranged, so both read its lines again from its list, a chunk at a time.
@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "reports/balance_queries.h"
+#include "reports/detail_list_query.h"
 #include "reports/windows/detail_ledger_window.h"
 #include "reports/windows/grid_xls_export.h"
 #include "side_by_side.h"
@@ -56,9 +58,10 @@ double PeakGrowthMb(const std::function<void()>& body) {
   return static_cast<double>(StatusKilobytes("VmHWM") - before) / 1024;
 }
 
-// Raw SQLite: every line of the detail query, every column touched, and the entry of each line found
-// through one prepared statement.
-long long RawLinesWithEntries(const std::filesystem::path& file, const std::string& lines_text) {
+// Raw SQLite: the lines of the detail query (all, or the first `most`), every column touched, and the entry
+// of each line found through one prepared statement.
+long long RawLinesWithEntries(const std::filesystem::path& file, const std::string& lines_text,
+                              size_t most = std::numeric_limits<size_t>::max()) {
   sqlite3* connection = nullptr;
   sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_exec(connection, "pragma case_sensitive_like=on", nullptr, nullptr, nullptr);
@@ -67,7 +70,7 @@ long long RawLinesWithEntries(const std::filesystem::path& file, const std::stri
   sqlite3_prepare_v2(connection, lines_text.c_str(), -1, &lines, nullptr);
   sqlite3_prepare_v2(connection, "select zy,UNAME from B_SZ where lsh=?", -1, &entry, nullptr);
   long long touched = 0;
-  while (sqlite3_step(lines) == SQLITE_ROW) {
+  for (size_t read = 0; read < most && sqlite3_step(lines) == SQLITE_ROW; ++read) {
     for (int i = 0; i < sqlite3_column_count(lines); ++i) touched += sqlite3_column_bytes(lines, i);
     sqlite3_bind_int64(entry, 1, sqlite3_column_int64(lines, 0));
     if (sqlite3_step(entry) == SQLITE_ROW) touched += sqlite3_column_bytes(entry, 0) + sqlite3_column_bytes(entry, 1);
@@ -139,6 +142,34 @@ BENCHMARK(BM_WholeRootPrintAndExport)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kSecond);
+
+// From the preview command on the opened window to its first page shown: the report's columns fitted, its
+// first page laid out and the preview painted. Against raw SQLite reading that page's lines, with their
+// entries, down the serial-number index as the window's list does.
+void BM_PreviewFirstPage(benchmark::State& state) {
+  Guarded(state, [&] {
+    LedgerDatabase database;
+    database.Open(SampleLedgerFile());
+    const std::string walk = DetailWalkQuery(SubjectDetailRequest(Root(), "").detail_query).select_text;
+    WithDetailLedger(database, [&](DetailLedgerWindow& window) {
+      const auto show_first_page = [&] {
+        PrintPreview preview(GridPrintTable(window.Grid(), window.List()), &window);
+        preview.LayOut();
+        benchmark::DoNotOptimize(preview.grab());
+        return preview.Report().FirstLineOf(1);
+      };
+      const size_t page_lines = show_first_page();
+      double growth_mb = 0;
+      CompareAlternately(
+          state, [] {}, [&] { growth_mb = std::max(growth_mb, PeakGrowthMb(show_first_page)); },
+          [&] { benchmark::DoNotOptimize(RawLinesWithEntries(SampleLedgerFile(), walk, page_lines)); });
+      state.counters["rss_growth_mb"] = growth_mb;
+      state.counters["page_lines"] = static_cast<double>(page_lines);
+    });
+  });
+}
+
+BENCHMARK(BM_PreviewFirstPage)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace money

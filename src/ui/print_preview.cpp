@@ -9,8 +9,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 
 #include "ui/print_preview_texts.h"
 
@@ -54,6 +56,9 @@ class Sheet : public QWidget {
   const PrintPreview& preview_;
 };
 
+// A count of lines as a progress box takes it.
+int ToInt(size_t lines) { return static_cast<int>(std::min<size_t>(lines, INT_MAX)); }
+
 QPushButton* BarButton(const char* name, const char* caption, QWidget* parent) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setObjectName(QString::fromUtf8(name));
@@ -63,8 +68,12 @@ QPushButton* BarButton(const char* name, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-PrintPreview::PrintPreview(PrintTable table, QWidget* parent)
-    : QDialog(parent), report_(std::move(table)), dots_per_inch_(kScreenDpi) {
+PrintPreview::PrintPreview(PrintTable table, QWidget* parent, int progress_delay_ms)
+    : QDialog(parent),
+      report_(std::move(table)),
+      progress_delay_ms_(progress_delay_ms),
+      lay_out_(new QTimer(this)),
+      dots_per_inch_(kScreenDpi) {
   setWindowTitle(QString::fromUtf8(kPreviewTitle));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   auto* bar = new QHBoxLayout;
@@ -98,36 +107,57 @@ PrintPreview::PrintPreview(PrintTable table, QWidget* parent)
   connect(first, &QPushButton::clicked, this, [this] { ShowPage(0); });
   connect(previous, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
   connect(next, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
-  connect(last, &QPushButton::clicked, this, [this] { ShowPage(report_.PageCount() - 1); });
+  connect(last, &QPushButton::clicked, this, &PrintPreview::ShowLastPage);
   connect(zoom_in, &QPushButton::clicked, this, [this] { Zoom(kZoomStep); });
   connect(zoom_out, &QPushButton::clicked, this, [this] { Zoom(1 / kZoomStep); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(lay_out_, &QTimer::timeout, this, &PrintPreview::LayOutStep);
   resize(900, 760);
 }
 
-bool PrintPreview::LayOut(int progress_delay_ms) {
-  QProgressDialog progress(QString::fromUtf8(kLayingOutPages).arg(0), QString::fromUtf8(kCancel), 0,
-                           static_cast<int>(std::min<size_t>(report_.LineCount(), INT_MAX)), parentWidget());
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(progress_delay_ms);
-  const bool done = report_.LayOut([&](size_t lines) {
-    progress.setLabelText(QString::fromUtf8(kLayingOutPages).arg(lines));
-    progress.setValue(static_cast<int>(std::min<size_t>(lines, INT_MAX)));
-    return !progress.wasCanceled();
-  });
-  if (!done) return false;
+void PrintPreview::LayOut() {
+  report_.Start();
+  report_.LayOutThrough(0);
   static_cast<Sheet*>(sheet_)->Fit();
   ShowPage(0);
-  return true;
+  if (!report_.Complete()) lay_out_->start(0);
+}
+
+void PrintPreview::LayOutStep() {
+  report_.LayOutLines(kLinesPerStep);
+  if (report_.Complete()) lay_out_->stop();
+  PageChanged();
+}
+
+// The pages up to `page`, at once with a progress box; the steps wait meanwhile, as the box lets events in.
+bool PrintPreview::LayOutThrough(int page) {
+  if (report_.Complete() || page < report_.PageCount()) return true;
+  lay_out_->stop();
+  QProgressDialog progress(QString::fromUtf8(kLayingOutPages).arg(report_.LinesLaidOut()), QString::fromUtf8(kCancel),
+                           ToInt(report_.LinesLaidOut()), ToInt(report_.LineCount()), this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(progress_delay_ms_);
+  progress.setValue(progress.minimum());
+  const bool done = report_.LayOutThrough(page, [&](size_t lines) {
+    progress.setLabelText(QString::fromUtf8(kLayingOutPages).arg(lines));
+    progress.setValue(ToInt(lines));
+    return !progress.wasCanceled();
+  });
+  if (!report_.Complete()) lay_out_->start(0);
+  return done;
 }
 
 void PrintPreview::ShowPage(int page) {
+  if (!LayOutThrough(page)) return;
   page_ = std::clamp(page, 0, std::max(0, report_.PageCount() - 1));
   PageChanged();
 }
 
+void PrintPreview::ShowLastPage() { ShowPage(INT_MAX); }
+
 void PrintPreview::PageChanged() {
-  page_label_->setText(QString::fromUtf8(kPreviewPageOf).arg(page_ + 1).arg(report_.PageCount()));
+  const char* text = report_.Complete() ? kPreviewPageOf : kPreviewPageOfSoFar;
+  page_label_->setText(QString::fromUtf8(text).arg(page_ + 1).arg(report_.PageCount()));
   sheet_->update();
 }
 
@@ -148,29 +178,36 @@ void PrintPreview::keyPressEvent(QKeyEvent* event) {
       ShowPage(0);
       return;
     case Qt::Key_End:
-      ShowPage(report_.PageCount() - 1);
+      ShowLastPage();
       return;
     default:
       QDialog::keyPressEvent(event);
   }
 }
 
+// The dialog offers every page there may be while they are still being laid out (a page holds a line at
+// least); the pages are laid out as they are printed.
 void PrintPreview::Print() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageLayout(report_.PageLayout());
   QPrintDialog dialog(&printer, this);
-  dialog.setMinMax(1, report_.PageCount());
+  dialog.setMinMax(1, report_.Complete() ? report_.PageCount() : ToInt(std::max<size_t>(report_.LineCount(), 1)));
   if (dialog.exec() != QDialog::Accepted) return;
-  const int pages = report_.PageCount();
-  QProgressDialog progress(QString::fromUtf8(kPrintingPages).arg(1).arg(pages), QString::fromUtf8(kCancel), 0, pages,
-                           this);
+  lay_out_->stop();
+  QProgressDialog progress(QString::fromUtf8(kPrintingPage).arg(1), QString::fromUtf8(kCancel), 0,
+                           ToInt(report_.LineCount()), this);
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(kProgressDelayMs);
+  progress.setMinimumDuration(progress_delay_ms_);
+  progress.setValue(0);
   PrintReportOn(printer, report_, [&](int page) {
-    progress.setLabelText(QString::fromUtf8(kPrintingPages).arg(page + 1).arg(pages));
-    progress.setValue(page);
+    progress.setLabelText(report_.Complete()
+                              ? QString::fromUtf8(kPrintingPages).arg(page + 1).arg(report_.PageCount())
+                              : QString::fromUtf8(kPrintingPage).arg(page + 1));
+    progress.setValue(ToInt(report_.FirstLineOf(page)));
     return !progress.wasCanceled();
   });
+  if (!report_.Complete()) lay_out_->start(0);
+  PageChanged();
 }
 
 }  // namespace money

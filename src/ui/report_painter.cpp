@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <limits>
 
 #include "ui/colour_glyphs.h"
 
@@ -192,8 +193,7 @@ double ReportPainter::RowHeight(const Line& line) const {
   return static_cast<double>(lines) * text_height_ + 2 * row_padding_;
 }
 
-bool ReportPainter::LayOut(const Progress& progress) {
-  page_starts_.clear();
+void ReportPainter::Start() {
   const size_t columns = table_.columns.size();
   natural_.assign(columns, 0);
   const auto widen = [&](size_t column, const QString& text, double indent) {
@@ -212,23 +212,47 @@ bool ReportPainter::LayOut(const Progress& progress) {
   if (!table_.footer.empty()) widen_to(LineAt(count - 1));
   FitColumns();
 
-  const double room = page_height_ - header_height_;
-  double used = 0;
-  page_starts_.push_back(0);
-  for (size_t i = 0; i < count; ++i) {
-    if (progress && i % kProgressEvery == 0 && !progress(i)) {
-      page_starts_.clear();
-      return false;
+  room_ = page_height_ - header_height_;
+  page_starts_.assign(1, 0);
+  next_line_ = 0;
+  complete_ = false;
+  if (count == 0) LayOutNextLine();
+}
+
+// A line goes on the page being filled, or starts the next page where it does not fit under the lines
+// already there; after the last line the last page is complete.
+void ReportPainter::LayOutNextLine() {
+  const size_t count = LineCount();
+  if (next_line_ < count) {
+    const double height = RowHeight(LineAt(next_line_));
+    if (used_ > 0 && used_ + height > room_) {
+      page_starts_.push_back(next_line_);
+      used_ = 0;
     }
-    const double height = RowHeight(LineAt(i));
-    if (used > 0 && used + height > room) {
-      page_starts_.push_back(i);
-      used = 0;
-    }
-    used += height;
+    used_ += height;
+    ++next_line_;
   }
-  page_starts_.push_back(count);
+  if (next_line_ == count) {
+    page_starts_.push_back(count);
+    complete_ = true;
+  }
+}
+
+bool ReportPainter::LayOutThrough(int page, const Progress& progress) {
+  while (!complete_ && PageCount() <= page) {
+    if (progress && next_line_ % kProgressEvery == 0 && !progress(next_line_)) return false;
+    LayOutNextLine();
+  }
   return true;
+}
+
+void ReportPainter::LayOutLines(size_t lines) {
+  for (size_t i = 0; i < lines && !complete_; ++i) LayOutNextLine();
+}
+
+bool ReportPainter::LayOut(const Progress& progress) {
+  Start();
+  return LayOutThrough(std::numeric_limits<int>::max(), progress);
 }
 
 std::vector<ReportPainter::Line> ReportPainter::LinesOf(int page) const {
@@ -336,18 +360,21 @@ void ReportPainter::PaintTreeLines(QPainter& painter, const Line& line) const {
   }
 }
 
-void PrintReportOn(QPrinter& printer, const ReportPainter& report, const std::function<bool(int page)>& progress) {
+void PrintReportOn(QPrinter& printer, ReportPainter& report, const std::function<bool(int page)>& progress) {
   printer.setPageLayout(report.PageLayout());
-  const int last = report.PageCount() - 1;
-  const int from = printer.fromPage() > 0 ? std::min(printer.fromPage() - 1, last) : 0;
-  const int to = printer.toPage() > 0 ? std::min(printer.toPage() - 1, last) : last;
+  const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+  const int to = printer.toPage() > 0 ? printer.toPage() - 1 : std::numeric_limits<int>::max();
+  report.LayOutThrough(from);
+  const int first = std::min(from, report.PageCount() - 1);  // a range past the end prints the last page
   QPainter painter(&printer);
-  for (int page = from; page <= to; ++page) {
+  for (int page = first; page <= to; ++page) {
+    report.LayOutThrough(page);
+    if (page >= report.PageCount()) break;
     if (progress && !progress(page)) {
       printer.abort();
       return;
     }
-    if (page > from) printer.newPage();
+    if (page > first) printer.newPage();
     report.PaintPage(painter, page, printer.resolution());
   }
 }

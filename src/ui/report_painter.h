@@ -26,8 +26,10 @@ namespace money {
 // row; a later value wider than its column wraps the same way.
 //
 // Only where each page starts is kept; a page's lines are made again from the source when it is
-// painted, so the memory does not grow with the number of lines. Sizes are in report units, tenths of
-// a point, from the printable area's top left corner.
+// painted, so the memory does not grow with the number of lines. Pages are broken as far as they are
+// asked for: a preview shows its first page at once and lays the rest out as it goes, and the breaks do
+// not depend on how far each step went. Sizes are in report units, tenths of a point, from the printable
+// area's top left corner.
 class ReportPainter {
  public:
   static constexpr double kUnitsPerInch = 720;
@@ -36,12 +38,23 @@ class ReportPainter {
 
   explicit ReportPainter(PrintTable table);
 
-  // Fits the columns, chooses the orientation and breaks the lines into pages; false when the progress
-  // callback stopped it (the report then has no pages).
+  // Fits the columns and chooses the orientation; no page is laid out yet.
+  void Start();
+  // Breaks lines into pages until the page is laid out (its last line known) or every page is; false when
+  // the progress callback stopped it (the pages laid out so far stay).
+  bool LayOutThrough(int page, const Progress& progress = {});
+  // Breaks at most the next `lines` lines into pages.
+  void LayOutLines(size_t lines);
+  // Start, then every page; false when the progress callback stopped it.
   bool LayOut(const Progress& progress = {});
+  // Every page is laid out: PageCount() is the report's.
+  bool Complete() const { return complete_; }
+  // The pages laid out so far.
+  int PageCount() const { return static_cast<int>(page_starts_.size()) - 1; }
+  size_t LinesLaidOut() const { return next_line_; }
+  size_t FirstLineOf(int page) const { return page_starts_[static_cast<size_t>(page)]; }
 
   QPageLayout::Orientation Orientation() const { return orientation_; }
-  int PageCount() const { return static_cast<int>(page_starts_.size()) - 1; }
   size_t LineCount() const;  // the source's lines and the footer line
   // The page layout of the paper: Letter, 12.7 mm margins, in the chosen orientation.
   QPageLayout PageLayout() const;
@@ -79,6 +92,7 @@ class ReportPainter {
   double CellTextLeft(size_t column, const PrintRow& row) const;
   double IndentOf(const PrintRow& row) const;
   void FitColumns();
+  void LayOutNextLine();
   double RowHeight(const Line& line) const;
   std::vector<Line> LinesOf(int page) const;
   Line LineAt(size_t line) const;
@@ -99,11 +113,16 @@ class ReportPainter {
   double header_height_ = 0;
   std::vector<double> natural_;  // per column, the width its content asks for
   std::vector<double> edges_;
-  std::vector<size_t> page_starts_;  // the first line of each page, then the line count
+  double room_ = 0;                   // below the column headers
+  std::vector<size_t> page_starts_;  // the first line of each page laid out, then of the page being filled
+  size_t next_line_ = 0;             // the first line not yet laid out
+  double used_ = 0;                  // of the page being filled
+  bool complete_ = false;            // then page_starts_ ends with the line count
 };
 
-// Paints every page of the report on the printer, in order, with the report's page layout; `progress`
-// is called with each page about to be printed and stops the printing when it answers false.
-void PrintReportOn(QPrinter& printer, const ReportPainter& report, const std::function<bool(int page)>& progress = {});
+// Paints every page of the report on the printer, in order, with the report's page layout, laying out each
+// page as it comes to it; `progress` is called with each page about to be printed and stops the printing
+// when it answers false.
+void PrintReportOn(QPrinter& printer, ReportPainter& report, const std::function<bool(int page)>& progress = {});
 
 }  // namespace money

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <cmath>
 
+#include "support/progress_operator.h"
+#include "support/report_pages.h"
 #include "support/whole_texts.h"
 #include "support/temp_folder.h"
 #include "ui/print_preview.h"
@@ -193,8 +195,14 @@ TEST(PrintReportOnTest, PrintsEveryPageOnTheReportPaper) {
 
   std::vector<PrintRow> rows;
   for (int i = 0; i < 150; ++i) rows.push_back(Row(QStringList(12, QString::number(i).repeated(8))));
-  ReportPainter report(TableOf(std::vector<PrintColumn>(12, {"编号", 80, Qt::AlignLeft}), rows));
-  ASSERT_TRUE(report.LayOut());
+  const PrintTable table = TableOf(std::vector<PrintColumn>(12, {"编号", 80, Qt::AlignLeft}), rows);
+  const int pages = LaidOut(table).PageCount();
+  ASSERT_GT(pages, 1);
+  // Printed from a report with only its first page laid out: the others are laid out as they are printed.
+  ReportPainter report(table);
+  report.Start();
+  report.LayOutThrough(0);
+  ASSERT_FALSE(report.Complete());
   ASSERT_EQ(report.Orientation(), QPageLayout::Landscape);
   std::vector<int> printed;
   PrintReportOn(printer, report, [&](int page) {
@@ -205,9 +213,10 @@ TEST(PrintReportOnTest, PrintsEveryPageOnTheReportPaper) {
   QFile pdf(file);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QString text = QString::fromLatin1(pdf.readAll());
-  EXPECT_GT(report.PageCount(), 1);
-  EXPECT_EQ(static_cast<int>(printed.size()), report.PageCount());
-  EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), report.PageCount());
+  EXPECT_TRUE(report.Complete());
+  EXPECT_EQ(report.PageCount(), pages);
+  EXPECT_EQ(static_cast<int>(printed.size()), pages);
+  EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), pages);
   EXPECT_TRUE(text.contains(QRegularExpression("/MediaBox\\s*\\[0 0 792(\\.0*)? 612(\\.0*)?\\]")))
       << text.mid(text.indexOf("/MediaBox"), 40).toStdString();
 }
@@ -227,7 +236,7 @@ class EmojiOnPaperTest : public ReportPageTest {
     return LaidOut(TableOf({{"摘要", 140, Qt::AlignLeft}, {"金额", 107, Qt::AlignRight}}, {Row({memo, "12.50"})}));
   }
 
-  QString PrintedPdf(const ReportPainter& report) const {
+  QString PrintedPdf(ReportPainter report) const {
     const QString file = QString::fromStdString((folder_ / "memo.pdf").string());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -281,11 +290,21 @@ TEST_F(EmojiOnPaperTest, EmojiShowInColourInsideTheirCell) {
   }
 }
 
+// Rows of one, two and three text lines, so that the pages hold different numbers of rows.
+PrintTable UnevenRows(int count) {
+  std::vector<PrintRow> rows;
+  for (int i = 0; i < count; ++i) {
+    rows.push_back(Row({QString::number(i), i % 13 == 0 ? "一\n二\n三" : i % 7 == 0 ? "上\n下" : "0.00"}));
+  }
+  return TableOf({{"科目编号", 131, Qt::AlignLeft}, {"摘要", 142, Qt::AlignLeft}}, std::move(rows));
+}
+
 TEST(PrintPreviewTest, ShowsOnePageAtATimeAndPagesThroughThem) {
   PrintPreview preview(Rows(300));
-  ASSERT_TRUE(preview.LayOut());
+  preview.LayOut();
   preview.open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview.Report().Complete(); }));
   const int pages = preview.Report().PageCount();
   ASSERT_GT(pages, 2);
   auto* label = preview.findChild<QLabel*>("page");
@@ -301,6 +320,44 @@ TEST(PrintPreviewTest, ShowsOnePageAtATimeAndPagesThroughThem) {
   EXPECT_EQ(preview.CurrentPage(), 0);
   QTest::keyClick(&preview, Qt::Key_PageDown);
   EXPECT_EQ(preview.CurrentPage(), 1);
+  preview.reject();
+}
+
+// The first page shows before the others are laid out; 末页 then waits for them with a progress box
+// whose 取消 keeps the page shown, and the lay-out goes on while the preview is shown. However it went, the
+// pages are those of the whole report laid out at once.
+TEST(PrintPreviewTest, TheFirstPageShowsAtOnceAndTheLaterPagesBreakAsLaidOutAtOnce) {
+  const PrintTable table = UnevenRows(6000);
+  const std::vector<QString> at_once = test::PagesOf(LaidOut(table));
+
+  PrintPreview preview(table, nullptr, 0);
+  preview.LayOut();
+  auto* label = preview.findChild<QLabel*>("page");
+  ASSERT_NE(label, nullptr);
+  const ReportPainter& report = preview.Report();
+  EXPECT_EQ(report.PageCount(), 1);
+  EXPECT_LT(report.LinesLaidOut(), 100u) << "more than the first page before it showed";
+  EXPECT_EQ(label->text(), "第 1 页，已排 1 页…");
+
+  // Before the preview shows, so that no step has run yet.
+  preview.ShowPage(1);
+  EXPECT_EQ(preview.CurrentPage(), 1);
+  {
+    const test::ProgressOperator progress;
+    preview.findChild<QPushButton*>("last")->click();
+    EXPECT_TRUE(progress.Cancelled());
+    EXPECT_GE(progress.PaintedCounts(QStringLiteral("已排 (\\d+) 行")).size(), 2u);
+  }
+  EXPECT_EQ(preview.CurrentPage(), 1) << "cancelled, the page shown stays";
+  EXPECT_FALSE(report.Complete());
+  preview.grab();  // the page shown painted between steps
+
+  preview.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return report.Complete(); }));
+  EXPECT_EQ(test::PagesOf(report), at_once);
+  QTest::keyClick(&preview, Qt::Key_End);
+  EXPECT_EQ(label->text(), QString("第 %1 页，共 %1 页").arg(report.PageCount()));
   preview.reject();
 }
 

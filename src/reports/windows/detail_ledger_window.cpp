@@ -164,7 +164,8 @@ void DetailLedgerWindow::CloseQueries() {
 
 void DetailLedgerWindow::ShowPreview() {
   PrintPreview preview(GridPrintTable(*grid_, list_), this);
-  if (preview.LayOut()) show_modal_(preview);
+  preview.LayOut();
+  show_modal_(preview);
 }
 
 void DetailLedgerWindow::SaveAsExcel() {

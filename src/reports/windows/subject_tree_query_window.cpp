@@ -209,7 +209,8 @@ void SubjectTreeQueryWindow::ShowDetail() {
 
 void SubjectTreeQueryWindow::ShowPreview() {
   PrintPreview preview(tree_->DisplayedTable(), this);
-  if (preview.LayOut()) services_.show_modal(preview);
+  preview.LayOut();
+  services_.show_modal(preview);
 }
 
 // Placed when first shown, by then inside its frame.

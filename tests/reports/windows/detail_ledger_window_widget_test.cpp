@@ -28,6 +28,7 @@
 #include "support/whole_texts.h"
 #include "support/message_recorder.h"
 #include "support/progress_operator.h"
+#include "support/report_pages.h"
 #include "support/save_file_recorder.h"
 #include "transactions/posting_engine.h"
 #include "ui/grid_footer.h"
@@ -158,7 +159,7 @@ class DetailLedgerTest : public test::LedgerFixture {
   test::SaveFileRecorder save_files_;
   std::unique_ptr<DetailLedgerWindow> window_;
   std::function<void()> script_;
-  std::function<void(const PrintPreview&)> on_preview_;  // checks the preview while it is shown
+  std::function<void(PrintPreview&)> on_preview_;  // checks the preview while it is shown
   int showings_ = 0;
   std::vector<std::string> shown_;
 };
@@ -316,7 +317,7 @@ TEST_F(DetailLedgerTest, ThePrintPreviewShowsTheGroupRowsAsShownAndTheSummaryFoo
   PostLines(62);
   Make(DetailLedgerKind::kPeriod);
   std::vector<std::vector<QString>> pages;
-  on_preview_ = [&](const PrintPreview& preview) {
+  on_preview_ = [&](PrintPreview& preview) {
     const ReportPainter& report = preview.Report();
     for (int page = 0; page < report.PageCount(); ++page) {
       std::vector<QString>& texts = pages.emplace_back();
@@ -361,8 +362,10 @@ TEST_F(DetailLedgerTest, PrintedPagesShowEveryValueWhole) {
 
   Make(DetailLedgerKind::kSubject);
   int checked = 0;
-  on_preview_ = [&](const PrintPreview& preview) {
+  on_preview_ = [&](PrintPreview& preview) {
+    preview.ShowLastPage();
     const ReportPainter& report = preview.Report();
+    ASSERT_TRUE(report.Complete());
     const int last = report.PageCount() - 1;
     for (const int page : {0, last}) {
       SCOPED_TRACE(page);
@@ -609,23 +612,37 @@ TEST_F(DetailExportTest, TheProgressBoxRepaintsAndItsCancelLeavesTheEarlierFile)
   EXPECT_TRUE(messages_.errors.isEmpty()) << messages_.errors.join("\n").toStdString();
 }
 
-// 取消 in the progress box of the preview's page lay-out of the lines read again from the list: the box
-// repaints the lines laid out so far, and the cancelled preview has nothing to show.
-TEST_F(DetailLedgerTest, ThePreviewsLayOutRepaintsItsProgressAndCanBeCancelled) {
+// The preview of the lines read again from the list shows its first page at once. 末页 waits for the
+// other pages in a progress box that repaints the lines laid out so far and whose 取消 keeps the page
+// shown; the lay-out then goes on while the preview is shown, and painting the first page midway (reading
+// the list's first chunk again) changes no page break: the pages are those laid out at once.
+TEST_F(DetailLedgerTest, ThePreviewLaysOutAsItGoesWithTheBreaksOfTheWholeReport) {
   InsertLines(20000);
   Make(DetailLedgerKind::kSubject);
-  std::optional<bool> laid_out;
   std::vector<long long> counts;
   Show(SubjectRequest("3001", "节余\\中行"), [&] {
-    PrintPreview preview(GridPrintTable(Grid(), window_->List()), window_.get());
-    const test::ProgressOperator progress;
-    laid_out = preview.LayOut(0);
-    EXPECT_TRUE(progress.Cancelled());
-    counts = progress.PaintedCounts(QStringLiteral("已排 (\\d+) 行"));
-    EXPECT_LE(preview.Report().PageCount(), 0);
+    ReportPainter at_once(GridPrintTable(Grid(), window_->List()));
+    ASSERT_TRUE(at_once.LayOut());
+    PrintPreview preview(GridPrintTable(Grid(), window_->List()), window_.get(), 0);
+    preview.LayOut();
+    const ReportPainter& report = preview.Report();
+    EXPECT_EQ(report.PageCount(), 1);
+    {
+      const test::ProgressOperator progress;
+      preview.ShowLastPage();
+      EXPECT_TRUE(progress.Cancelled());
+      counts = progress.PaintedCounts(QStringLiteral("已排 (\\d+) 行"));
+    }
+    EXPECT_EQ(preview.CurrentPage(), 0);
+    EXPECT_FALSE(report.Complete());
+
+    preview.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.LinesLaidOut() > 2 * GridSheetRows::kChunkRows; }));
+    preview.grab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.Complete(); }, 60000));
+    EXPECT_EQ(test::PagesOf(report), test::PagesOf(at_once));
+    preview.reject();
   });
-  ASSERT_TRUE(laid_out.has_value());
-  EXPECT_FALSE(*laid_out);
   ExpectCountsRisingAndStoppedBefore(counts, 20000);
 }
 
