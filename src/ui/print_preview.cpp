@@ -118,6 +118,9 @@ PrintPreview::PrintPreview(PrintTable table, QWidget* parent, int progress_delay
 void PrintPreview::LayOut() {
   report_.Start();
   report_.LayOutThrough(0);
+  // As wide as the count can grow (a page holds a line at least), so that the buttons beside it stay put.
+  const QString most(static_cast<qsizetype>(QString::number(std::max<size_t>(report_.LineCount(), 1)).size()), u'8');
+  page_label_->setMinimumWidth(page_label_->fontMetrics().horizontalAdvance(QString::fromUtf8(kPreviewPageOfSoFar).arg(most, most)));
   static_cast<Sheet*>(sheet_)->Fit();
   ShowPage(0);
   if (!report_.Complete()) lay_out_->start(0);
@@ -126,7 +129,7 @@ void PrintPreview::LayOut() {
 void PrintPreview::LayOutStep() {
   report_.LayOutLines(kLinesPerStep);
   if (report_.Complete()) lay_out_->stop();
-  PageChanged();
+  ShowCount();
 }
 
 // The pages up to `page`, at once with a progress box; the steps wait meanwhile, as the box lets events in.
@@ -156,9 +159,13 @@ void PrintPreview::ShowPage(int page) {
 void PrintPreview::ShowLastPage() { ShowPage(INT_MAX); }
 
 void PrintPreview::PageChanged() {
+  ShowCount();
+  sheet_->update();
+}
+
+void PrintPreview::ShowCount() {
   const char* text = report_.Complete() ? kPreviewPageOf : kPreviewPageOfSoFar;
   page_label_->setText(QString::fromUtf8(text).arg(page_ + 1).arg(report_.PageCount()));
-  sheet_->update();
 }
 
 void PrintPreview::Zoom(double factor) {
@@ -207,7 +214,7 @@ void PrintPreview::Print() {
     return !progress.wasCanceled();
   });
   if (!report_.Complete()) lay_out_->start(0);
-  PageChanged();
+  ShowCount();
 }
 
 }  // namespace money

@@ -49,6 +49,7 @@ class PrintPreview : public QDialog {
   void Print();
   void Zoom(double factor);
   void PageChanged();
+  void ShowCount();
   bool LayOutThrough(int page);
   void LayOutStep();
 

@@ -213,6 +213,7 @@ void ReportPainter::Start() {
   FitColumns();
 
   room_ = page_height_ - header_height_;
+  kept_page_ = -1;
   page_starts_.assign(1, 0);
   next_line_ = 0;
   complete_ = false;
@@ -255,8 +256,11 @@ bool ReportPainter::LayOut(const Progress& progress) {
   return LayOutThrough(std::numeric_limits<int>::max(), progress);
 }
 
-std::vector<ReportPainter::Line> ReportPainter::LinesOf(int page) const {
-  std::vector<Line> lines;
+// The last page asked for is kept: painting a page uses its lines twice, and a preview repaints the page
+// shown while its lay-out reads on elsewhere in the source.
+const std::vector<ReportPainter::Line>& ReportPainter::LinesOf(int page) const {
+  if (page == kept_page_) return kept_lines_;
+  kept_lines_.clear();
   double top = header_height_;
   for (size_t i = page_starts_[static_cast<size_t>(page)]; i < page_starts_[static_cast<size_t>(page) + 1]; ++i) {
     Line line = LineAt(i);
@@ -264,9 +268,10 @@ std::vector<ReportPainter::Line> ReportPainter::LinesOf(int page) const {
     line.top = top;
     line.height = RowHeight(line);
     top += line.height;
-    lines.push_back(std::move(line));
+    kept_lines_.push_back(std::move(line));
   }
-  return lines;
+  kept_page_ = page;
+  return kept_lines_;
 }
 
 std::vector<ReportPainter::PlacedText> ReportPainter::PageTexts(int page) const {

@@ -94,7 +94,7 @@ class ReportPainter {
   void FitColumns();
   void LayOutNextLine();
   double RowHeight(const Line& line) const;
-  std::vector<Line> LinesOf(int page) const;
+  const std::vector<Line>& LinesOf(int page) const;
   Line LineAt(size_t line) const;
   QRectF HeaderCell(size_t column) const;
   void PaintTreeLines(QPainter& painter, const Line& line) const;
@@ -118,6 +118,8 @@ class ReportPainter {
   size_t next_line_ = 0;             // the first line not yet laid out
   double used_ = 0;                  // of the page being filled
   bool complete_ = false;            // then page_starts_ ends with the line count
+  mutable int kept_page_ = -1;
+  mutable std::vector<Line> kept_lines_;
 };
 
 // Paints every page of the report on the printer, in order, with the report's page layout, laying out each

@@ -614,7 +614,7 @@ TEST_F(DetailExportTest, TheProgressBoxRepaintsAndItsCancelLeavesTheEarlierFile)
 
 // The preview of the lines read again from the list shows its first page at once. 末页 waits for the
 // other pages in a progress box that repaints the lines laid out so far and whose 取消 keeps the page
-// shown; the lay-out then goes on while the preview is shown, and painting the first page midway (reading
+// shown; the lay-out then goes on while the preview is shown, and painting the second page midway (reading
 // the list's first chunk again) changes no page break: the pages are those laid out at once.
 TEST_F(DetailLedgerTest, ThePreviewLaysOutAsItGoesWithTheBreaksOfTheWholeReport) {
   InsertLines(20000);
@@ -638,6 +638,7 @@ TEST_F(DetailLedgerTest, ThePreviewLaysOutAsItGoesWithTheBreaksOfTheWholeReport)
 
     preview.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return report.LinesLaidOut() > 2 * GridSheetRows::kChunkRows; }));
+    preview.ShowPage(1);
     preview.grab();
     ASSERT_TRUE(QTest::qWaitFor([&] { return report.Complete(); }, 60000));
     EXPECT_EQ(test::PagesOf(report), test::PagesOf(at_once));
