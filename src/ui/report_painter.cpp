@@ -216,6 +216,7 @@ void ReportPainter::Start() {
   kept_page_ = -1;
   page_starts_.assign(1, 0);
   next_line_ = 0;
+  used_ = 0;
   complete_ = false;
   if (count == 0) LayOutNextLine();
 }

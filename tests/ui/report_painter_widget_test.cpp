@@ -328,7 +328,11 @@ TEST(PrintPreviewTest, ShowsOnePageAtATimeAndPagesThroughThem) {
 // pages are those of the whole report laid out at once.
 TEST(PrintPreviewTest, TheFirstPageShowsAtOnceAndTheLaterPagesBreakAsLaidOutAtOnce) {
   const PrintTable table = UnevenRows(6000);
-  const std::vector<QString> at_once = test::PagesOf(LaidOut(table));
+  ReportPainter twice(table);
+  ASSERT_TRUE(twice.LayOut());
+  const std::vector<QString> at_once = test::PagesOf(twice);
+  ASSERT_TRUE(twice.LayOut());
+  EXPECT_EQ(test::PagesOf(twice), at_once) << "laid out again";
 
   PrintPreview preview(table, nullptr, 0);
   preview.LayOut();
